@@ -113,8 +113,8 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
     const std::uint32_t fileWidth = tags.ImageWidth.value_or(0);
     const std::uint32_t fileHeight = tags.ImageLength.value_or(0);
     result.outcome = OpenOutcome::NotSized;
-    const SizingResult size =
-        SizeImage(fileWidth, fileHeight, TrialAllocator(options.allocationLimitBytes));
+    const SizingResult size = SizeImage(
+        fileWidth, fileHeight, TrialAllocator(options.allocationLimitBytes), options.maxKeptPixels);
     if (size.outcome != SizingOutcome::Ok) {
         steps.ShowMessage(MessageKind::Plain, SizingMessage(size.outcome));
         return start;
@@ -146,17 +146,21 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
     steps.BeginRead();
     const ImageGeometry geometry = model;
     std::uint8_t* levels = model.SampleBuffer.get();
+    ReadOptions readOptions;
+    readOptions.threads = options.readThreads;
+    readOptions.workingLimitBytes = options.workingLimitBytes;
     if (model.LevelsFromValues) {
         std::uint8_t* mask = model.NoDataMask.get();
         const SampleFormat format = model.Samples;
         const NoDataMatch noData = model.NoData;
-        start.read = [source, geometry, levels, mask, format,
-                      noData](const ProgressFunction& progress) {
-            return ReadValues(source, geometry, levels, mask, format, noData, progress);
+        start.read = [source, geometry, levels, mask, format, noData,
+                      readOptions](const ProgressFunction& progress) {
+            return ReadValues(source, geometry, levels, mask, format, noData, progress,
+                              readOptions);
         };
     } else {
-        start.read = [source, geometry, levels](const ProgressFunction& progress) {
-            return ReadSamples(source, geometry, levels, progress);
+        start.read = [source, geometry, levels, readOptions](const ProgressFunction& progress) {
+            return ReadSamples(source, geometry, levels, progress, readOptions);
         };
     }
     return start;

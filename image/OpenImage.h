@@ -1,6 +1,7 @@
 #pragma once
 #include "image/ImageModel.h"
 #include "image/ScanlineReader.h"
+#include "image/Sizing.h"
 #include "image/TiffFile.h"
 #include "image/TiffSource.h"
 
@@ -67,6 +68,11 @@ struct OpenOptions {
     // sizing thin further; 0 leaves only the sizing rules. The fuzzer sets it
     // to keep each run small.
     std::int64_t allocationLimitBytes = 0;
+    // The kept pixels sizing thins to (a thumbnail asks for few).
+    std::int64_t maxKeptPixels = kMaxKeptPixels;
+    // The read's threads and working buffers (ReadOptions); 0: as the file suits.
+    int readThreads = 0;
+    std::int64_t workingLimitBytes = 0;
 };
 
 struct OpenResult {

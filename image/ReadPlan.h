@@ -41,6 +41,7 @@ struct ReadLayout {
     int fileHighByte = 1;   // 16-bit samples read in place
     int nativeHighByte = 1; // 16-bit samples decoded by the library
     std::uint64_t sourceBytes = 0;
+    std::int64_t workingLimit = 0; // bytes of working buffers all threads may hold together
 };
 
 struct ReadPlan {

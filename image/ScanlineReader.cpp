@@ -41,11 +41,14 @@ constexpr std::int64_t kHandOutBytes = 512 << 10;
 constexpr int kMinHandOutsPerThread = 8;
 
 ReadLayout MeasureLayout(TIFF* tif, int bytesPerSample, const ImageGeometry& g,
-                         std::uint64_t sourceBytes) {
+                         std::uint64_t sourceBytes, std::int64_t workingLimitBytes) {
     ReadLayout layout;
     layout.bytesPerSample = bytesPerSample;
     layout.sourceBytes = sourceBytes;
-    const BlockLayout blocks = MeasureBlocks(tif, bytesPerSample, sourceBytes);
+    BlockLayout blocks = MeasureBlocks(tif, bytesPerSample, sourceBytes);
+    if (workingLimitBytes > 0)
+        blocks.workingLimit = std::min(blocks.workingLimit, workingLimitBytes);
+    layout.workingLimit = blocks.workingLimit;
     layout.tiled = blocks.tiled;
     layout.rowsPerBlock = blocks.blockHeight;
     layout.usable = BuffersFit(blocks, g.SpanWidth, RowFit::AtLeast);
@@ -145,8 +148,7 @@ int ThreadsWanted(const ReadOptions& options, const ImageGeometry& g, int bytesP
 // claiming buffers just within the limit does not multiply them.
 int ThreadsWithinBudget(const ReadPlan& plan) {
     const std::int64_t perThread = std::max<std::int64_t>(1, BlockReader::WorkingBytes(plan));
-    return int(std::clamp<std::int64_t>(WorkingBufferLimit(plan.layout.sourceBytes) / perThread, 1,
-                                        kMaxThreads));
+    return int(std::clamp<std::int64_t>(plan.layout.workingLimit / perThread, 1, kMaxThreads));
 }
 
 std::int64_t BlocksPerHandOut(const ReadPlan& plan, const ReadOptions& options, int threads) {
@@ -357,7 +359,7 @@ void ReadAll(const TiffSource& given, const ImageGeometry& g, std::uint8_t* buff
     ReadPlan plan;
     plan.source = src;
     plan.geometry = g;
-    plan.layout = MeasureLayout(tif, bits / 8, g, handle->SourceSize());
+    plan.layout = MeasureLayout(tif, bits / 8, g, handle->SourceSize(), options.workingLimitBytes);
     plan.levels = buffer;
     plan.values = options.values;
     if (plan.values) {

@@ -53,6 +53,10 @@ struct ReadOptions {
     // Once true, no further strip is started: the read ends early, and its result (which rows
     // it counts as read) is not to be relied on.
     const std::atomic<bool>* cancel = nullptr;
+    // A thread's working buffers (a decoded strip, a tile) at most this many bytes, fewer
+    // threads where they would pass it together; a file whose smallest buffers pass it loses
+    // every row. 0: WorkingBufferLimit of the source.
+    std::int64_t workingLimitBytes = 0;
 };
 
 using ProgressFunction = std::function<void(int percent)>;

@@ -10,7 +10,8 @@ bool ProductExceeds(std::int64_t w, std::int64_t h, std::int64_t limit) {
 } // namespace
 
 SizingResult SizeImage(std::uint32_t fileWidth, std::uint32_t fileHeight,
-                       const std::function<bool(std::int64_t bytes)>& tryAllocate) {
+                       const std::function<bool(std::int64_t bytes)>& tryAllocate,
+                       std::int64_t maxKeptPixels) {
     SizingResult result;
     ImageGeometry& g = result.geometry;
     g.FileWidth = g.SpanWidth = g.ImageWidth = fileWidth;
@@ -30,7 +31,7 @@ SizingResult SizeImage(std::uint32_t fileWidth, std::uint32_t fileHeight,
         g.ImageHeight = g.SpanHeight / g.RowStep;
     };
 
-    while (ProductExceeds(g.ImageWidth, g.ImageHeight, kMaxKeptPixels))
+    while (ProductExceeds(g.ImageWidth, g.ImageHeight, maxKeptPixels))
         thinOnceMore();
 
     bool allocated = false;
