@@ -5,11 +5,14 @@
 // and the measuring line do, and a plane is fitted to every pixel and the areal
 // parameters of the whole file taken, as Measure does. Besides the sanitizers,
 // the invariants the views rely on are checked, so a wrong size or an
-// impossible value is a crash too.
+// impossible value is a crash too. The file manager's thumbnail is made of
+// every input as well, through its own thinned open.
 #include "image/OpenImage.h"
 #include "measure/ColourRange.h"
 #include "measure/SurfacePasses.h"
+#include "panels/ColourMaps.h"
 #include "tests/support/OpenInvariants.h"
+#include "view2d/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList violations = test::OpenInvariantViolations(opened, kFuzzAllocationLimit);
     if (!violations.isEmpty()) {
         std::fprintf(stderr, "open invariant violated: %s\n", qPrintable(violations.join("; ")));
+        std::abort();
+    }
+    // A thumbnail within its size, and none of a file the open refuses before sizing.
+    const view2d::Thumbnail thumbnail = view2d::MakeThumbnail(
+        image::TiffSource::Memory(data, size), 64, panels::PaletteTable(panels::Palette::Grey));
+    const QSize thumbnailSize = thumbnail.picture.size();
+    const bool refused = opened.result.outcome == image::OpenOutcome::Unopenable ||
+                         opened.result.outcome == image::OpenOutcome::Rejected;
+    if (!thumbnail.picture.isNull() &&
+        (refused || thumbnailSize.width() < 1 || thumbnailSize.height() < 1 ||
+         std::max(thumbnailSize.width(), thumbnailSize.height()) > 64)) {
+        std::fprintf(stderr, "thumbnail invariant violated: %d x %d of a file %s\n",
+                     thumbnailSize.width(), thumbnailSize.height(), refused ? "refused" : "opened");
         std::abort();
     }
     if (opened.result.outcome != image::OpenOutcome::Shown)

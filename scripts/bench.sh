@@ -7,7 +7,7 @@
 # bench_reader writes about 4 GB of files once into $ORVANE_BENCH_FILES
 # (default: a folder in the temporary directory) and reuses them; bench_samples
 # writes about 1 GB into a temporary folder, bench_measure about 1.5 GB,
-# bench_sharp_view a 30000 x 20000 Deflate file. Logs go
+# bench_sharp_view a 30000 x 20000 Deflate file, bench_thumbnail about 1 GB. Logs go
 # to BUILD_DIR/bench-logs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,7 +16,7 @@ jobs="${ORVANE_BENCH_JOBS:-$(nproc)}"
 files="${ORVANE_BENCH_FILES:-${TMPDIR:-/tmp}/orvane-bench-files}"
 
 benches=(bench_view3d_mesh bench_view3d_gl bench_view2d bench_open bench_samples bench_reader
-         bench_measure bench_sharp_view)
+         bench_measure bench_sharp_view bench_thumbnail)
 if (($# > 1)); then
   benches=("${@:2}")
 fi
@@ -42,6 +42,9 @@ for name in "${benches[@]}"; do
     bench_reader) run "$name" "$build/bench/image/bench_reader" "$files" ;;
     bench_measure) run "$name" "$build/bench/measure/bench_measure" ;;
     bench_sharp_view) run "$name" "$build/bench/view2d/bench_sharp_view" ;;
+    bench_thumbnail)
+      cmake --build "$build" -j "$jobs" --target orvane-thumbnailer
+      run "$name" "$build/bench/view2d/bench_thumbnail" "$build/tools/orvane-thumbnailer" ;;
     *) echo "unknown benchmark $name" >&2; exit 2 ;;
   esac
 done
