@@ -62,6 +62,11 @@ void BlockReader::Read(std::int64_t block) {
     // A block that fails (memory runs out) is not read at all: the caller
     // counts all its rows.
     const std::int64_t lostBefore = unreadableRows_;
+    if (plan_.preview && !heightRows_) {
+        const RowRange kept = plan_.KeptRows(plan_.FirstRow(block), plan_.EndRow(block));
+        if (kept.end <= kept.first)
+            return;
+    }
     try {
         if (plan_.layout.tiled)
             ReadBand(block);
@@ -217,7 +222,8 @@ bool BlockReader::DecodeWholeStrip(const StrileBytes& where, std::uint32_t strip
 // two differ on damaged data (libdeflate accepts a stream that runs past the
 // strip, and leaves the rest of the buffer as it was), so the whole strip is
 // decoded with the decoder a scanline read would have used, on a zeroed
-// buffer so that what was left is the same whichever thread read it.
+// buffer so that what was left is the same whichever thread read it. A
+// preview takes the faster libdeflate.
 void BlockReader::ChooseDeflateDecoder(std::int64_t firstRow) {
     TIFF* tif = handle_.get();
     if (defaultDeflateDecoder_ < 0 &&
@@ -225,7 +231,8 @@ void BlockReader::ChooseDeflateDecoder(std::int64_t firstRow) {
         defaultDeflateDecoder_ = DEFLATE_SUBCODEC_ZLIB;
     const std::int64_t stripRows =
         std::min(plan_.layout.rowsPerBlock, plan_.layout.imageRows - firstRow);
-    const int decoder = stripRows == 1 ? defaultDeflateDecoder_ : DEFLATE_SUBCODEC_ZLIB;
+    const int decoder =
+        stripRows == 1 || plan_.preview ? defaultDeflateDecoder_ : DEFLATE_SUBCODEC_ZLIB;
     if (decoder != deflateDecoder_ && TIFFSetField(tif, TIFFTAG_DEFLATE_SUBCODEC, decoder))
         deflateDecoder_ = decoder;
     if (decoder != DEFLATE_SUBCODEC_ZLIB)
@@ -239,6 +246,10 @@ void BlockReader::ReadScanlines(TiffHandle& handle, std::int64_t firstRow, std::
     if (line_.empty())
         line_.assign(static_cast<std::size_t>(plan_.layout.scanlineBytes), 0);
     const std::int64_t step = plan_.geometry.RowStep;
+    if (plan_.preview && !heightRows_) {
+        const RowRange kept = plan_.KeptRows(firstRow, endRow);
+        endRow = std::min(endRow, (kept.end - 1) * step + 1);
+    }
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         if (TIFFReadScanline(handle.get(), line_.data(), std::uint32_t(row), 0) < 0) {
             Lose(row, endRow);

@@ -146,9 +146,9 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
     steps.BeginRead();
     const ImageGeometry geometry = model;
     std::uint8_t* levels = model.SampleBuffer.get();
-    ReadOptions readOptions;
-    readOptions.threads = options.readThreads;
-    readOptions.workingLimitBytes = options.workingLimitBytes;
+    ReadOptions readOptions = options.read;
+    readOptions.values = nullptr;
+    readOptions.cancel = nullptr;
     if (model.LevelsFromValues) {
         std::uint8_t* mask = model.NoDataMask.get();
         const SampleFormat format = model.Samples;

@@ -70,9 +70,9 @@ struct OpenOptions {
     std::int64_t allocationLimitBytes = 0;
     // The kept pixels sizing thins to (a thumbnail asks for few).
     std::int64_t maxKeptPixels = kMaxKeptPixels;
-    // The read's threads and working buffers (ReadOptions); 0: as the file suits.
-    int readThreads = 0;
-    std::int64_t workingLimitBytes = 0;
+    // How the read goes about it (its threads, working buffers, the rows it decodes); the open
+    // sets the values and cancel of its own.
+    ReadOptions read;
 };
 
 struct OpenResult {

@@ -52,6 +52,7 @@ struct ReadPlan {
     std::uint8_t* levels = nullptr;
     // Samples mapped to levels by their values (null: the high-byte rule).
     const ValueMapping* values = nullptr;
+    bool preview = false; // ReadOptions::preview
     std::int64_t keptWidth = 0;
     std::int64_t keptHeight = 0;
 

@@ -362,6 +362,7 @@ void ReadAll(const TiffSource& given, const ImageGeometry& g, std::uint8_t* buff
     plan.layout = MeasureLayout(tif, bits / 8, g, handle->SourceSize(), options.workingLimitBytes);
     plan.levels = buffer;
     plan.values = options.values;
+    plan.preview = options.preview;
     if (plan.values) {
         // Values are read in this machine's byte order, and the library undoes any predictor.
         plan.layout.accumulate = false;

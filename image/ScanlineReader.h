@@ -57,6 +57,12 @@ struct ReadOptions {
     // threads where they would pass it together; a file whose smallest buffers pass it loses
     // every row. 0: WorkingBufferLimit of the source.
     std::int64_t workingLimitBytes = 0;
+    // A small picture of a large file: only the strips (rows of tiles) that hold a kept row are
+    // decoded, a strip read row by row only up to its last kept row (the rows between are
+    // neither read nor counted when they could not be), and Deflate strips with the library's
+    // fastest decoder (whose garbage on damaged data differs from a row-by-row read's). A view
+    // counts every lost row and decodes as the exact samples do.
+    bool preview = false;
 };
 
 using ProgressFunction = std::function<void(int percent)>;

@@ -14,7 +14,8 @@ constexpr std::int64_t kFirstKeptPixels = 1LL << 20;
 // A file so elongated that thinning it to the first budget leaves it without a column or row
 // is tried again with more pixels, up to this many (8 MB of levels).
 constexpr std::int64_t kMostKeptPixels = 8LL << 20;
-// A decoded strip or tile at most this large; files with larger ones get no thumbnail.
+// The reading threads' working buffers together (one thread's for a large strip or tile); a file
+// whose smallest buffers pass it gets no thumbnail.
 constexpr std::int64_t kThumbnailWorkingBytes = 16LL << 20;
 
 std::int64_t FirstKeptPixels(int side) {
@@ -26,8 +27,9 @@ std::int64_t FirstKeptPixels(int side) {
 image::OpenOptions ThumbnailOpenOptions(int side) {
     image::OpenOptions options;
     options.maxKeptPixels = FirstKeptPixels(side);
-    options.readThreads = 1;
-    options.workingLimitBytes = kThumbnailWorkingBytes;
+    options.read.threads = 2;
+    options.read.workingLimitBytes = kThumbnailWorkingBytes;
+    options.read.preview = true;
     return options;
 }
 

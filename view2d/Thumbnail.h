@@ -22,8 +22,9 @@ namespace orvane::view2d {
 constexpr int kMaxThumbnailSide = 1024;
 
 // The open of a thumbnail of at most `side` pixels a side: about twice the side kept each way,
-// so that each thumbnail pixel is the mean of about four, read on one thread with small working
-// buffers so that memory stays bounded whatever the file.
+// so that each thumbnail pixel is the mean of about four, read as a preview (only the strips
+// holding kept rows) on two threads at most, their working buffers 16 MB together, so that
+// memory stays bounded whatever the file.
 image::OpenOptions ThumbnailOpenOptions(int side);
 
 // The thumbnail's size for a file of width x height pixels: its shape, the longer side `side`,
