@@ -37,19 +37,22 @@ void ImageFrame::UpdateHeightColours() {
     colours.SetPlane(range ? view3d::RangePlane(plane, range->Low, range->High) : plane);
 }
 
+QString ImageFrame::LevelScaleUnit() const {
+    // Values in the file's own unit, or plain values; heights from a sample-value range in mm.
+    return !image_.LevelsFromValues      ? QStringLiteral("mm")
+           : image_.HeightUnit.isEmpty() ? QStringLiteral("value")
+                                         : image_.HeightUnit;
+}
+
 void ImageFrame::FillColourBar() {
     ui_.colourBar->ShowPalette(palette_);
-    // Values in the file's own unit, or plain values; heights from a sample-value range in mm.
-    const QString unit = !image_.LevelsFromValues      ? QStringLiteral("mm")
-                         : image_.HeightUnit.isEmpty() ? QStringLiteral("value")
-                                                       : image_.HeightUnit;
     if (colourShown_) {
         ui_.colourBar->ShowScale(
             panels::ColourBarScaleFor(colourShown_->low, colourShown_->high, ColourRangeUnit()));
         return;
     }
     ui_.colourBar->ShowScale(
-        panels::ColourBarScaleFor(image_.ShownLow(), image_.ShownHigh(), unit));
+        panels::ColourBarScaleFor(image_.ShownLow(), image_.ShownHigh(), LevelScaleUnit()));
 }
 
 void ImageFrame::ShowColourBar(bool shown) {

@@ -23,6 +23,12 @@ QImage ImageFrame::ShownPicture() {
         return QImage();
     if (ReliefShown())
         return ui_.sceneViewer->grabFramebuffer();
+    return Picture2D();
+}
+
+QImage ImageFrame::Picture2D() {
+    if (!ImageShown())
+        return QImage();
     // The picture the box paints, stretched now from the window it shows.
     if (!RefreshBitmap())
         return QImage();

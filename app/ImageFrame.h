@@ -1,6 +1,7 @@
 #pragma once
 #include "app/FrameLayout.h"
 #include "app/OpenDialog.h"
+#include "app/ReportPdf.h"
 #include "app/SaveViewDialog.h"
 #include "app/WheelNotches.h"
 #include "image/ImageModel.h"
@@ -230,6 +231,8 @@ public:
     // ---- saving and copying what the view shows ----
     // The 2D box (its size in device pixels, the palette's colours) or the 3D view, as shown.
     QImage ShownPicture();
+    // The 2D box as it paints (also while the 3D view is shown), its scale bar painted in.
+    QImage Picture2D();
     // Writes the view (or its file-resolution picture); a failure is a message, a cancelled
     // save leaves none. SaveEnded follows, at once or when a save at file resolution ends.
     void SaveView(const QString& fileName, bool fileResolution);
@@ -237,6 +240,20 @@ public:
     bool SavingView() const { return fileResolutionSave_ != nullptr; }
     void ChooseAndSaveView();
     void CopyView();
+
+    // ---- the measurement report (FrameReport.cpp) ----
+    // Where File > Export Report... writes, asked in a save dialog starting at `suggested`;
+    // tests and batch runs answer instead. Nothing: cancelled.
+    using ReportAnswer = std::function<std::optional<QString>(const QString& suggested)>;
+    static void SetReportAnswer(ReportAnswer answer);
+    void ChooseAndExportReport();
+    // Writes the report of what the window shows now; the pages written, or 0 after an error
+    // message.
+    int ExportReport(const QString& fileName);
+    // The pages of the last report written; 0 when none has been, or it failed.
+    int LastReportPages() const { return lastReportPages_; }
+    // What the report shows, taken from the window; the colour bar is the panel's own.
+    ReportContents GatherReport();
 
     // ---- measuring the surface (FrameMeasure.cpp) ----
     // Measure > Level: None, Plane, Poly2 and Poly3 fit over every pixel off the window's thread;
@@ -439,6 +456,9 @@ private:
                           image::ImageModel::LevelFractions fractions = {});
     void ShowRangeEnds();
     void FillColourBar();
+    // The unit of the levels' own scale (the colour bar over Full): "mm" for heights from a
+    // sample-value range, else the file's height unit or "value".
+    QString LevelScaleUnit() const;
     void WheelStep(view2d::ZoomDirection direction);
     // The 2D view is shown with an image that can be zoomed.
     bool Zoomable2D() const;
@@ -459,6 +479,8 @@ private:
     view3d::Scene scene_;
     OpenDialog openDialog_;
     SaveViewDialog saveViewDialog_;
+    QString lastReport_; // the last report written, whose folder the next one suggests
+    int lastReportPages_ = 0;
     panels::Palette palette_ = panels::Palette::Grey;
     QString shownFile_;
 

@@ -132,6 +132,7 @@ void MainWindow::NameCommands() {
         {openRecentMenu_->menuAction(), "openRecentMenu"},
         {clearRecentAction_, "clearRecentAction"},
         {saveViewAction_, "saveViewAction"},
+        {exportReportAction_, "exportReportAction"},
         {exitAction_, "exitAction"},
         {editMenu_->menuAction(), "editMenu"},
         {copyViewAction_, "copyViewAction"},
@@ -182,6 +183,7 @@ void MainWindow::BuildMenu() {
     clearRecentAction_ = new QAction(QStringLiteral("Clear Menu"), this);
     saveViewAction_ = fileMenu_->addAction(QStringLiteral("Save View As..."));
     saveViewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    exportReportAction_ = fileMenu_->addAction(QStringLiteral("Export Report..."));
     fileMenu_->addSeparator();
     exitAction_ =
         fileMenu_->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"));
@@ -205,6 +207,8 @@ void MainWindow::BuildMenu() {
     connect(openAction_, &QAction::triggered, frame_, &ImageFrame::ChooseAndOpenFile);
     connect(clearRecentAction_, &QAction::triggered, this, [this] { ClearRecentFiles(); });
     connect(saveViewAction_, &QAction::triggered, this, [this] { frame_->ChooseAndSaveView(); });
+    connect(exportReportAction_, &QAction::triggered, this,
+            [this] { frame_->ChooseAndExportReport(); });
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
     connect(copyViewAction_, &QAction::triggered, this, [this] { frame_->CopyView(); });
     connect(loadTextureAction_, &QAction::triggered, frame_, &ImageFrame::ChooseTexture);
@@ -318,6 +322,7 @@ void MainWindow::UpdateMenuState() {
     openAction_->setEnabled(idle);
     openRecentMenu_->menuAction()->setEnabled(idle && !recentFiles_.isEmpty());
     saveViewAction_->setEnabled(shown && idle);
+    exportReportAction_->setEnabled(shown && idle);
     copyViewAction_->setEnabled(shown);
     for (QAction* action : {zoomInAction_, zoomOutAction_, wholeImageAction_, actualPixelsAction_})
         action->setEnabled(shown);
@@ -442,6 +447,9 @@ void MainWindow::ShowTiffInfo() {
 }
 void MainWindow::SaveViewAs() {
     saveViewAction_->trigger();
+}
+void MainWindow::ExportReport() {
+    exportReportAction_->trigger();
 }
 
 void MainWindow::ShowColourBar(bool shown) {

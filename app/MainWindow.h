@@ -50,6 +50,8 @@ public:
     void ShowAbout();
     // File > Save View As...; nothing unless an image is shown and the frame is idle.
     void SaveViewAs();
+    // File > Export Report...; nothing unless an image is shown and the frame is idle.
+    void ExportReport();
     // View > Colour Bar, ticked or not, when it is available.
     void ShowColourBar(bool shown);
 
@@ -104,6 +106,7 @@ private:
     QMenu* openRecentMenu_ = nullptr;
     QAction* clearRecentAction_ = nullptr;
     QAction* saveViewAction_ = nullptr;
+    QAction* exportReportAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* copyViewAction_ = nullptr;

@@ -603,6 +603,9 @@ std::optional<QString> ParseSnapshotArguments(const QStringList& args, SnapshotO
         } else if (a == "--save-view") {
             if (!value(o.saveView))
                 return QStringLiteral("--save-view needs a file name");
+        } else if (a == "--report") {
+            if (!value(o.report))
+                return QStringLiteral("--report needs a file name");
         } else if (a == "--save-view-file-resolution") {
             o.saveViewFileResolution = true;
         } else if (a == "--press") {
@@ -702,6 +705,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     app::SaveViewDialog::SetAnswer([&options](const app::SaveViewDialog&) {
         return std::optional<app::SaveViewDialog::Choice>(
             {QFileInfo(options.saveView).absoluteFilePath(), options.saveViewFileResolution});
+    });
+
+    ImageFrame::SetReportAnswer([&options](const QString&) {
+        return std::optional<QString>(QFileInfo(options.report).absoluteFilePath());
     });
 
     MainWindow form;
@@ -825,6 +832,18 @@ int RunSnapshot(const SnapshotOptions& options) {
             status = 1;
         }
     }
+    QJsonValue reportWritten;
+    if (!options.report.isEmpty()) {
+        const int before = int(messages.size());
+        form.ExportReport();
+        if (messages.size() != before || !QFileInfo::exists(options.report)) {
+            std::fprintf(stderr, "orvane-snapshot: cannot write %s\n", qPrintable(options.report));
+            status = 1;
+        } else {
+            reportWritten = QJsonObject{{"file", QFileInfo(options.report).absoluteFilePath()},
+                                        {"pages", frame.LastReportPages()}};
+        }
+    }
     // The outputs are written all or nothing: a full disk is a failure, not a short file.
     auto write = [&status](const QByteArray& bytes, const QString& fileName) {
         QString why;
@@ -847,6 +866,7 @@ int RunSnapshot(const SnapshotOptions& options) {
     }
     if (!options.json.isEmpty()) {
         QJsonObject report = Report(options, frame, messages, progress, form.StatusHint());
+        report.insert(QStringLiteral("report"), reportWritten);
         if (options.timings)
             report.insert("timings", TimingsReport(frame.LastOpenTimings(), orbit));
         const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
@@ -864,6 +884,7 @@ int RunSnapshot(const SnapshotOptions& options) {
     app::SetMessageRecorder({});
     app::OpenDialog::SetAnswer({});
     app::SaveViewDialog::SetAnswer({});
+    ImageFrame::SetReportAnswer({});
     app::UseSettingsFile(QString());
     return status;
 }

@@ -29,6 +29,7 @@ struct SnapshotOptions {
     QString palette;  // a palette's name, applied at start-up as a remembered choice
     QString saveView; // File > Save View As... answered with this file
     bool saveViewFileResolution = false;
+    QString report; // File > Export Report... answered with this file
     bool info = false;
     bool colourBar = false;
     bool scaleBar = false; // View > Scale Bar, after the colour bar

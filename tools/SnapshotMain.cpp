@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
                    "         [--profile X1,Y1,X2,Y2] [--drag-end X1,Y1,X2,Y2]\n"
                    "         [--orbit N] [--palette NAME] [--colour-bar] [--scale-bar]\n"
                    "         [--no-timings]\n"
-                   "         [--save-view OUT [--save-view-file-resolution]]\n"
+                   "         [--save-view OUT [--save-view-file-resolution]] [--report OUT.pdf]\n"
                    "         [--png OUT.png] [--json OUT.json|-] TIFF\n",
                    stderr);
         return 2;

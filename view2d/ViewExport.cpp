@@ -202,11 +202,16 @@ QImage IndexedPicture(const LevelPicture& levels, const QList<QRgb>& colours) {
     return picture;
 }
 
-QString SuggestedViewFileName(const QString& shownFile, const QString& lastSaved) {
+QString SuggestedFileBeside(const QString& shownFile, const QString& lastWritten,
+                            const QString& suffix) {
     const QFileInfo shown(shownFile);
     const QString folder =
-        lastSaved.isEmpty() ? shown.absolutePath() : QFileInfo(lastSaved).absolutePath();
-    return QDir(folder).filePath(shown.completeBaseName() + QStringLiteral("-view.png"));
+        lastWritten.isEmpty() ? shown.absolutePath() : QFileInfo(lastWritten).absolutePath();
+    return QDir(folder).filePath(shown.completeBaseName() + suffix);
+}
+
+QString SuggestedViewFileName(const QString& shownFile, const QString& lastSaved) {
+    return SuggestedFileBeside(shownFile, lastSaved, QStringLiteral("-view.png"));
 }
 
 } // namespace orvane::view2d

@@ -100,6 +100,11 @@ std::optional<LevelPicture> ExportFromReader(image::SampleReader& reader, const 
 // level), pixels without a value in kNoDataColour; a null image when its memory cannot be had.
 QImage IndexedPicture(const LevelPicture& levels, const QList<QRgb>& colours);
 
+// The name a file written from the shown file suggests: its own name with `suffix`, in the folder
+// of `lastWritten` (the last such file written), or else the shown file's folder.
+QString SuggestedFileBeside(const QString& shownFile, const QString& lastWritten,
+                            const QString& suffix);
+
 // The name a save of the view suggests: the shown file's own name with "-view.png", in the
 // folder of `lastSaved` (the file the last save wrote), or else the shown file's folder.
 QString SuggestedViewFileName(const QString& shownFile, const QString& lastSaved);

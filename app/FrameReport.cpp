@@ -1,0 +1,130 @@
+// File > Export Report...: what the window shows of the open height map and its measurements,
+// gathered from the window itself (its labels, panels and views, so that the report's figures
+// are the digits the window shows) and written as a PDF.
+#include "app/ColourBar.h"
+#include "app/ImageFrame.h"
+#include "app/Messages.h"
+#include "app/ProfilePanel.h"
+#include "app/ResultsPanel.h"
+#include "measure/ResultsTable.h"
+#include "panels/ColourBarScale.h"
+#include "view3d/gl/SceneViewer.h"
+
+#include <QChartView>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace orvane::app {
+
+namespace {
+ImageFrame::ReportAnswer& ReportOverride() {
+    static ImageFrame::ReportAnswer answer;
+    return answer;
+}
+
+// Six significant digits, as the Results table shows its numbers.
+QString Figure(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QString RangeText(double low, double high, const QString& unit) {
+    return QStringLiteral("%1 to %2 %3").arg(Figure(low), Figure(high), unit);
+}
+} // namespace
+
+void ImageFrame::SetReportAnswer(ReportAnswer answer) {
+    ReportOverride() = std::move(answer);
+}
+
+ReportContents ImageFrame::GatherReport() {
+    ReportContents report;
+    report.fileName = QFileInfo(shownFile_).fileName();
+    report.filePath = QFileInfo(shownFile_).absoluteFilePath();
+    report.written = QDateTime::currentDateTime();
+    report.facts = {{QStringLiteral("Resolution"), ui_.resolutionLabel->text()},
+                    {QStringLiteral("Size"), ui_.sizeLabel->text()}};
+    // The heights the file's levels 0 and 255 stand for, as stored (the colour range gives those
+    // of a levelling), as the colour bar over the Full range has them.
+    const panels::ColourBarScale full =
+        panels::ColourBarScaleFor(image_.ZMin, image_.ZMax, LevelScaleUnit());
+    report.facts.append(
+        {QStringLiteral("Height range"), full.Unit == QStringLiteral("level")
+                                             ? QStringLiteral("not given")
+                                             : RangeText(full.Low, full.High, full.Unit)});
+    if (const std::optional<ShownColourRange> range = ColourRangeShown())
+        report.facts.append({QStringLiteral("Colour range"),
+                             measure::ColourRangeName(range->kind) + QStringLiteral(": ") +
+                                 RangeText(range->low, range->high, ColourRangeUnit())});
+    report.facts.append({QStringLiteral("Palette"), panels::PaletteDisplayName(palette_)});
+    report.facts.append({QStringLiteral("2D view"), ResolutionText()});
+    // The scanner's texts as the file gives them, those it gives.
+    const std::pair<const char*, const QString&> scanner[] = {
+        {"Scanner software", image_.ScannerSoftware},
+        {"Scanner model", image_.ScannerModel},
+        {"Acquisition date", image_.AcquisitionDate},
+        {"Acquisition setup", image_.AcquisitionSetup},
+        {"Acquisition info", image_.AcquisitionInfo}};
+    for (const auto& [label, text] : scanner)
+        if (!text.trimmed().isEmpty())
+            report.facts.append({QString::fromLatin1(label), text.trimmed()});
+    report.view2d = Picture2D();
+    FillColourBar(); // the bar's scale, also while its panel is hidden
+    report.colourBar = ui_.colourBar;
+    if (ReliefShown())
+        report.view3d = ui_.sceneViewer->grabFramebuffer();
+    if (ui_.profilePanel->Shown()) {
+        report.profileChart = ui_.profilePanel->chartView;
+        report.profileFigures = ui_.profilePanel->figuresLabel->text();
+    }
+    if (resultsPanel_) {
+        report.levelling = resultsPanel_->levellingLabel->text();
+        if (resultsPanel_->arealLabel->isVisibleTo(resultsPanel_))
+            report.areal = resultsPanel_->arealLabel->text();
+        report.resultHeaders = measure::ResultHeaders();
+        for (const measure::ResultRow& row : resultsPanel_->Rows())
+            report.resultRows.append(measure::ResultCells(row));
+    }
+    return report;
+}
+
+int ImageFrame::ExportReport(const QString& fileName) {
+    if (!ImageShown())
+        return 0;
+    ReportContents report = GatherReport();
+    // The colour bar as its panel draws it, at a size of its own for the page.
+    ColourBar bar(nullptr);
+    bar.ShowPalette(ui_.colourBar->Palette());
+    bar.ShowScale(ui_.colourBar->Scale());
+    bar.setFont(ui_.colourBar->font());
+    bar.resize(120, 400);
+    report.colourBar = &bar;
+    QString why;
+    const int pages = WriteReportPdf(report, fileName, why);
+    if (pages == 0)
+        app::ShowMessage(this, image::MessageKind::Error,
+                         QStringLiteral("Could not write \"%1\": %2").arg(fileName, why));
+    lastReport_ = fileName;
+    lastReportPages_ = pages;
+    return pages;
+}
+
+void ImageFrame::ChooseAndExportReport() {
+    if (!ImageShown() || Busy())
+        return;
+    const QString suggested =
+        view2d::SuggestedFileBeside(shownFile_, lastReport_, QStringLiteral("-report.pdf"));
+    std::optional<QString> path;
+    if (ReportOverride()) {
+        path = ReportOverride()(suggested);
+    } else {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export Report"), suggested, QStringLiteral("PDF (*.pdf)"));
+        if (!chosen.isEmpty())
+            path = chosen;
+    }
+    if (path)
+        ExportReport(*path);
+}
+
+} // namespace orvane::app
