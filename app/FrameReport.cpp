@@ -69,12 +69,21 @@ ReportContents ImageFrame::GatherReport() {
         if (!text.trimmed().isEmpty())
             report.facts.append({QString::fromLatin1(label), text.trimmed()});
     report.view2d = Picture2D();
-    FillColourBar(); // the bar's scale, also while its panel is hidden
-    report.colourBar = ui_.colourBar;
+    // The colour bar as its panel draws it (also while the panel is hidden), at a size of its own
+    // for the page.
+    FillColourBar();
+    ColourBar bar(nullptr);
+    bar.ShowPalette(ui_.colourBar->Palette());
+    bar.ShowScale(ui_.colourBar->Scale());
+    bar.setFont(ui_.colourBar->font());
+    bar.resize(120, 400);
+    report.colourBar = RecordDrawing(&bar);
+    report.colourBarSize = bar.size();
     if (ReliefShown())
         report.view3d = ui_.sceneViewer->grabFramebuffer();
     if (ui_.profilePanel->Shown()) {
-        report.profileChart = ui_.profilePanel->chartView;
+        report.profileChart = RecordDrawing(ui_.profilePanel->chartView);
+        report.profileChartSize = ui_.profilePanel->chartView->size();
         report.profileFigures = ui_.profilePanel->figuresLabel->text();
     }
     if (resultsPanel_) {
@@ -88,25 +97,29 @@ ReportContents ImageFrame::GatherReport() {
     return report;
 }
 
-int ImageFrame::ExportReport(const QString& fileName) {
-    if (!ImageShown())
-        return 0;
+void ImageFrame::ExportReport(const QString& fileName) {
+    if (!ImageShown() || WritingReport())
+        return;
     ReportContents report = GatherReport();
-    // The colour bar as its panel draws it, at a size of its own for the page.
-    ColourBar bar(nullptr);
-    bar.ShowPalette(ui_.colourBar->Palette());
-    bar.ShowScale(ui_.colourBar->Scale());
-    bar.setFont(ui_.colourBar->font());
-    bar.resize(120, 400);
-    report.colourBar = &bar;
-    QString why;
-    const int pages = WriteReportPdf(report, fileName, why);
-    if (pages == 0)
-        app::ShowMessage(this, image::MessageKind::Error,
-                         QStringLiteral("Could not write \"%1\": %2").arg(fileName, why));
     lastReport_ = fileName;
-    lastReportPages_ = pages;
-    return pages;
+    // The PDF is laid out and compressed off the window's thread: the contents own all they hold.
+    ++reportsInFlight_;
+    workers_.start([this, report = std::move(report), fileName] {
+        QString why;
+        const int pages = WriteReportPdf(report, fileName, why);
+        QMetaObject::invokeMethod(
+            this,
+            [this, fileName, pages, why] {
+                --reportsInFlight_;
+                lastReportPages_ = pages;
+                if (pages == 0)
+                    app::ShowMessage(
+                        this, image::MessageKind::Error,
+                        QStringLiteral("Could not write \"%1\": %2").arg(fileName, why));
+                emit ReportEnded();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ImageFrame::ChooseAndExportReport() {

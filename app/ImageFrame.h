@@ -247,12 +247,13 @@ public:
     using ReportAnswer = std::function<std::optional<QString>(const QString& suggested)>;
     static void SetReportAnswer(ReportAnswer answer);
     void ChooseAndExportReport();
-    // Writes the report of what the window shows now; the pages written, or 0 after an error
-    // message.
-    int ExportReport(const QString& fileName);
+    // Writes the report of what the window shows now, off the window's thread: ReportEnded follows
+    // once it is written, or after its error message. Nothing while one is being written.
+    void ExportReport(const QString& fileName);
+    bool WritingReport() const { return reportsInFlight_ > 0; }
     // The pages of the last report written; 0 when none has been, or it failed.
     int LastReportPages() const { return lastReportPages_; }
-    // What the report shows, taken from the window; the colour bar is the panel's own.
+    // What the report shows, taken from the window.
     ReportContents GatherReport();
 
     // ---- measuring the surface (FrameMeasure.cpp) ----
@@ -317,6 +318,8 @@ signals:
     void SaveFolderChosen(const QString& folder);
     // A save of the view has ended, written or not.
     void SaveEnded();
+    // A report has been written, or has failed with its message.
+    void ReportEnded();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -481,6 +484,7 @@ private:
     SaveViewDialog saveViewDialog_;
     QString lastReport_; // the last report written, whose folder the next one suggests
     int lastReportPages_ = 0;
+    int reportsInFlight_ = 0;
     panels::Palette palette_ = panels::Palette::Grey;
     QString shownFile_;
 

@@ -94,13 +94,14 @@ public:
                               Qt::TextWordWrap, text);
         }
     }
-    // A picture `maxHeight` dots high at most, the widget (drawn by itself, as vectors) beside it
-    // on the right at the picture's height.
-    void Picture(const QImage& picture, int maxHeight, QWidget* beside = nullptr) {
+    // A picture `maxHeight` dots high at most, a recorded drawing of `besideSize` (none when
+    // empty) beside it on the right at the picture's height.
+    void Picture(const QImage& picture, int maxHeight, const QPicture& beside, QSize besideSize) {
         if (picture.isNull())
             return;
-        const int besideWidth = beside ? width_ / 9 : 0;
-        const int gap = beside ? Points(6) : 0;
+        const bool drawing = !besideSize.isEmpty();
+        const int besideWidth = drawing ? width_ / 9 : 0;
+        const int gap = drawing ? Points(6) : 0;
         const QSize size =
             picture.size().scaled(width_ - besideWidth - gap, maxHeight, Qt::KeepAspectRatio);
         const int top = Take(size.height());
@@ -108,28 +109,29 @@ public:
         painter_.setPen(QPen(Qt::black, Points(0.5)));
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(QRect(QPoint(0, top), size));
-        if (beside)
-            Widget(beside, QRect(size.width() + gap, top, besideWidth, size.height()));
+        if (drawing)
+            Drawing(beside, besideSize, QRect(size.width() + gap, top, besideWidth, size.height()));
     }
-    // A widget drawn into `target`, scaled to fit with its shape kept.
-    void Widget(QWidget* widget, const QRect& target) {
-        const QSize own = widget->size();
+    // A recorded drawing of size `own` played into `target`, scaled to fit with its shape kept.
+    void Drawing(const QPicture& drawing, QSize own, const QRect& target) {
         if (own.isEmpty())
             return;
         const double scale =
             std::min(double(target.width()) / own.width(), double(target.height()) / own.height());
+        // A recording plays back scaled from its own resolution to the device's: undone here.
+        const QPaintDevice* device = painter_.device();
         painter_.save();
         painter_.translate(target.topLeft());
-        painter_.scale(scale, scale);
-        widget->render(&painter_, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter_.scale(scale * drawing.logicalDpiX() / device->logicalDpiX(),
+                       scale * drawing.logicalDpiY() / device->logicalDpiY());
+        painter_.drawPicture(0, 0, drawing);
         painter_.restore();
     }
-    void WidgetBlock(QWidget* widget, int maxHeight) {
-        const QSize own = widget->size();
+    void DrawingBlock(const QPicture& drawing, QSize own, int maxHeight) {
         if (own.isEmpty())
             return;
         const QSize size = own.scaled(width_, maxHeight, Qt::KeepAspectRatio);
-        Widget(widget, QRect(QPoint(0, Take(size.height())), size));
+        Drawing(drawing, own, QRect(QPoint(0, Take(size.height())), size));
     }
 
 private:
@@ -141,6 +143,14 @@ private:
 };
 
 } // namespace
+
+QPicture RecordDrawing(QWidget* widget) {
+    QPicture drawing;
+    QPainter painter(&drawing);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return drawing;
+}
 
 int WriteReportPdf(const ReportContents& contents, const QString& fileName, QString& why) {
     QByteArray pdf;
@@ -179,16 +189,17 @@ int WriteReportPdf(const ReportContents& contents, const QString& fileName, QStr
         const int pictureHeight = flow.Points(200);
         if (!contents.view2d.isNull()) {
             flow.Heading(QStringLiteral("2D view"), pictureHeight);
-            flow.Picture(contents.view2d, pictureHeight, contents.colourBar);
+            flow.Picture(contents.view2d, pictureHeight, contents.colourBar,
+                         contents.colourBarSize);
         }
         if (!contents.view3d.isNull()) {
             flow.Heading(QStringLiteral("3D view"), pictureHeight);
-            flow.Picture(contents.view3d, pictureHeight);
+            flow.Picture(contents.view3d, pictureHeight, QPicture(), QSize());
         }
-        if (contents.profileChart) {
+        if (!contents.profileChartSize.isEmpty()) {
             const int chartHeight = flow.Points(140);
             flow.Heading(QStringLiteral("Profile"), chartHeight);
-            flow.WidgetBlock(contents.profileChart, chartHeight);
+            flow.DrawingBlock(contents.profileChart, contents.profileChartSize, chartHeight);
             flow.Space(3);
             flow.Text(contents.profileFigures, ReportFont(9));
         }

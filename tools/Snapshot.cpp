@@ -836,6 +836,8 @@ int RunSnapshot(const SnapshotOptions& options) {
     if (!options.report.isEmpty()) {
         const int before = int(messages.size());
         form.ExportReport();
+        while (frame.WritingReport())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (messages.size() != before || !QFileInfo::exists(options.report)) {
             std::fprintf(stderr, "orvane-snapshot: cannot write %s\n", qPrintable(options.report));
             status = 1;

@@ -100,6 +100,8 @@ private slots:
             return std::optional<QString>(pdf);
         });
         h_->form->ExportReport();
+        QVERIFY(f.WritingReport()); // off the window's thread
+        QTRY_VERIFY(!f.WritingReport());
         QCOMPARE(suggested, h_->Path(QStringLiteral("scan-report.pdf")));
         QVERIFY(h_->messages.isEmpty());
         QCOMPARE(f.LastReportPages(), 1);
@@ -141,7 +143,9 @@ private slots:
     void aReportThatCannotBeWrittenSaysSoAndLeavesNothing() {
         h_->Open(WriteScan());
         const QString pdf = h_->Path(QStringLiteral("no-such-folder/report.pdf"));
-        QCOMPARE(h_->Frame().ExportReport(pdf), 0);
+        h_->Frame().ExportReport(pdf);
+        QTRY_VERIFY(!h_->Frame().WritingReport());
+        QCOMPARE(h_->Frame().LastReportPages(), 0);
         QCOMPARE(h_->messages.size(), 1);
         QVERIFY(h_->messages.front().startsWith(QStringLiteral("Could not write \"") + pdf));
         QVERIFY(!QFile::exists(pdf));
