@@ -568,4 +568,35 @@ TEST(OrderedProgress, WaitsForTheRowsBefore) {
     EXPECT_FALSE(progress.ReportsWithin(1, 4));
 }
 
+// A preview (a thumbnail's read) decodes only the strips holding kept rows: the same levels as a
+// view's read, without the damage of a strip it never needed, and with the library's faster
+// Deflate decoder on the strips it reads.
+TEST(PreviewRead, KeepsTheViewsLevelsAndReadsOnlyStripsHoldingKeptRows) {
+    TiffLayout layout;
+    layout.width = 64;
+    layout.height = 96;
+    layout.bitsPerSample = 16;
+    layout.compression = COMPRESSION_ADOBE_DEFLATE;
+    layout.rowsPerStrip = 4;
+    QByteArray bytes = TiffBytes(layout, [](std::uint32_t x, std::uint32_t y, int) {
+        return (x * 2654435761u ^ y * 2246822519u) & 0xFFFF;
+    });
+    // Strip 1, rows 4 to 7, holds no row that a step of 8 keeps: its stream is broken.
+    const std::uint32_t at = *surgery::TagValue(bytes, TIFFTAG_STRIPOFFSETS, 1);
+    for (int i = 0; i < 16; ++i)
+        bytes[at + 2 + i] = char(0xFF);
+    const TiffSource source = TiffSource::Memory(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    const ImageGeometry g = ThinnedGeometry(64, 96, 8);
+    std::vector<std::uint8_t> viewLevels(std::size_t(g.LevelCount()));
+    std::vector<std::uint8_t> previewLevels(viewLevels.size());
+    const ReadResult view = ReadSamples(source, g, viewLevels.data(), nullptr);
+    ReadOptions preview;
+    preview.preview = true;
+    const ReadResult previewRead = ReadSamples(source, g, previewLevels.data(), nullptr, preview);
+    EXPECT_EQ(view.unreadableRows, 4); // a view counts every row it could not read
+    EXPECT_EQ(previewRead.unreadableRows, 0);
+    EXPECT_EQ(previewLevels, viewLevels);
+}
+
 } // namespace
