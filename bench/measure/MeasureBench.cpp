@@ -7,6 +7,7 @@
 // comes near) and once with Deflate, as scanners write. Writes the files first (about 1.5 GB).
 // Needs no display:
 //     build/bench/measure/bench_measure [side [runs]]
+#include "bench/BenchFiles.h"
 #include "bench/BestTime.h"
 #include "image/OpenImage.h"
 #include "image/ScanlineReader.h"
@@ -46,14 +47,8 @@ bool BenchFile(const char* name, std::uint32_t side, std::uint16_t compression, 
     layout.minSampleValue = 0;
     layout.maxSampleValue = 65535;
     layout.xResolution = 2540.0f;
-    std::printf("writing a %u x %u 16-bit %s file...\n", side, side, name);
-    std::fflush(stdout);
-    if (!tools::WriteTiff(path, layout, [](std::uint32_t x, std::uint32_t y, int) {
-            return (x / 3 + y / 2 + ((x * 2654435761u ^ y * 2246822519u) & 0xFF)) & 0xFFFF;
-        })) {
-        std::printf("could not write the file\n");
+    if (!bench::WriteScanLikeFile(path, layout, name))
         return false;
-    }
     const image::TiffSource source = image::TiffSource::File(path);
     const image::OpenedImage opened = image::OpenWithoutWindow(source);
     if (opened.result.outcome != image::OpenOutcome::Shown) {

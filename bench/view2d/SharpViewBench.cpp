@@ -4,6 +4,7 @@
 // <= 1.5x). Once at one file pixel a screen pixel, once just past the kept pixels (two file
 // pixels a screen pixel). Writes the file first (about 1.2 GB before compression).
 //     build/bench/view2d/bench_sharp_view [width height [runs]]
+#include "bench/BenchFiles.h"
 #include "bench/BestTime.h"
 #include "image/SampleReader.h"
 #include "tools/TiffWriter.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <tiffio.h>
 #include <vector>
 
 using namespace orvane;
@@ -23,19 +23,6 @@ using namespace orvane;
 namespace {
 
 using bench::BestSeconds;
-
-// libtiff alone: every strip holding a row of [firstRow, endRow), decoded once.
-void DecodeStrips(const QString& path, std::int64_t firstRow, std::int64_t endRow) {
-    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
-    if (!tif)
-        return;
-    std::uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    std::vector<std::uint8_t> buffer(std::size_t(TIFFStripSize(tif)));
-    for (std::int64_t strip = firstRow / rowsPerStrip; strip * rowsPerStrip < endRow; ++strip)
-        TIFFReadEncodedStrip(tif, std::uint32_t(strip), buffer.data(), tsize_t(buffer.size()));
-    TIFFClose(tif);
-}
 
 } // namespace
 
@@ -51,14 +38,8 @@ int main(int argc, char** argv) {
     layout.bitsPerSample = 16;
     layout.rowsPerStrip = 16;
     layout.compression = 8;
-    std::printf("writing a %u x %u 16-bit Deflate file...\n", width, height);
-    std::fflush(stdout);
-    if (!tools::WriteTiff(path, layout, [](std::uint32_t x, std::uint32_t y, int) {
-            return (x / 3 + y / 2 + ((x * 2654435761u ^ y * 2246822519u) & 0xFF)) & 0xFFFF;
-        })) {
-        std::printf("could not write the file\n");
+    if (!bench::WriteScanLikeFile(path, layout, "Deflate"))
         return 1;
-    }
     const view2d::PictureSize view{1200, 700};
     std::printf("a %d x %d view in the middle of the file, cold cache, page cache warm (best of "
                 "%d):\n",
@@ -67,8 +48,9 @@ int main(int argc, char** argv) {
         const view2d::FileRect rect{std::int64_t(width) / 2, std::int64_t(height) / 2,
                                     std::int64_t(view.Width) * filePixelsPerScreenPixel,
                                     std::int64_t(view.Height) * filePixelsPerScreenPixel};
-        const double floor =
-            BestSeconds(runs, [&] { DecodeStrips(path, rect.Row, rect.Row + rect.Height); });
+        const std::vector<std::int64_t> rows =
+            bench::RowsEvery(rect.Row, rect.Row + rect.Height, 1);
+        const double floor = BestSeconds(runs, [&] { bench::DecodeStripsHolding(path, rows); });
         const double sharp = BestSeconds(runs, [&] {
             image::SampleReader reader(image::TiffSource::File(path));
             if (!view2d::ExportFromReader(reader, rect, view))

@@ -5,6 +5,7 @@
 // uncompressed, once with Deflate (strips of 16 rows, as scanners write). Writes the files first
 // (about 1 GB).
 //     build/bench/view2d/bench_thumbnail THUMBNAILER [side [runs]]
+#include "bench/BenchFiles.h"
 #include "bench/BestTime.h"
 #include "panels/ColourMaps.h"
 #include "tools/ProcessMemory.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <tiffio.h>
 #include <vector>
 
 using namespace orvane;
@@ -25,24 +25,6 @@ namespace {
 
 using bench::BestSeconds;
 
-// libtiff alone: each strip holding a row that `geometry` keeps, decoded once.
-void DecodeKeptStrips(const QString& path, const image::ImageGeometry& geometry) {
-    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
-    if (!tif)
-        return;
-    std::uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    std::vector<std::uint8_t> buffer(std::size_t(TIFFStripSize(tif)));
-    std::int64_t last = -1;
-    for (std::int64_t row = 0; row < geometry.SpanHeight; row += geometry.RowStep) {
-        const std::int64_t strip = row / rowsPerStrip;
-        if (strip != last)
-            TIFFReadEncodedStrip(tif, std::uint32_t(strip), buffer.data(), tsize_t(buffer.size()));
-        last = strip;
-    }
-    TIFFClose(tif);
-}
-
 bool BenchFile(const std::string& thumbnailer, const char* name, std::uint32_t side,
                std::uint16_t compression, int runs, const QString& path) {
     tools::TiffLayout layout;
@@ -50,14 +32,8 @@ bool BenchFile(const std::string& thumbnailer, const char* name, std::uint32_t s
     layout.bitsPerSample = 16;
     layout.rowsPerStrip = 16;
     layout.compression = compression;
-    std::printf("writing a %u x %u 16-bit %s file...\n", side, side, name);
-    std::fflush(stdout);
-    if (!tools::WriteTiff(path, layout, [](std::uint32_t x, std::uint32_t y, int) {
-            return (x / 3 + y / 2 + ((x * 2654435761u ^ y * 2246822519u) & 0xFF)) & 0xFFFF;
-        })) {
-        std::printf("could not write the file\n");
+    if (!bench::WriteScanLikeFile(path, layout, name))
         return false;
-    }
     const image::TiffSource source = image::TiffSource::File(path);
     const auto& grey = panels::PaletteTable(panels::Palette::Grey);
     const image::OpenedImage thinned =
@@ -66,7 +42,10 @@ bool BenchFile(const std::string& thumbnailer, const char* name, std::uint32_t s
         std::printf("could not open the file\n");
         return false;
     }
-    const double floorSeconds = BestSeconds(runs, [&] { DecodeKeptStrips(path, thinned.model); });
+    const std::vector<std::int64_t> keptRows =
+        bench::RowsEvery(0, thinned.model.SpanHeight, thinned.model.RowStep);
+    const double floorSeconds =
+        BestSeconds(runs, [&] { bench::DecodeStripsHolding(path, keptRows); });
     const double thumbnailSeconds = BestSeconds(runs, [&] {
         if (view2d::MakeThumbnail(source, 256, grey).picture.isNull())
             std::printf("no thumbnail\n");
