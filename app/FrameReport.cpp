@@ -79,7 +79,9 @@ ReportContents ImageFrame::GatherReport() {
     bar.resize(120, 400);
     report.colourBar = RecordDrawing(&bar);
     report.colourBarSize = bar.size();
-    if (ReliefShown())
+    // The relief as its viewer last showed it, drawn again now: also from the 2D view once the
+    // viewer has been shown (before that it has no GL context to draw with).
+    if (ReliefShown() || (ui_.sceneViewer->isValid() && !ui_.sceneViewer->size().isEmpty()))
         report.view3d = ui_.sceneViewer->grabFramebuffer();
     if (ui_.profilePanel->Shown()) {
         report.profileChart = RecordDrawing(ui_.profilePanel->chartView);
