@@ -28,7 +28,7 @@ struct ReportContents {
     QImage view2d;                 // the 2D view as shown, its scale bar painted in
     QPicture colourBar;            // drawn beside the 2D view
     QSize colourBarSize;           // the drawing's own size; empty: no bar
-    QImage view3d;                 // the 3D view; null when the relief is not on screen
+    QImage view3d;                 // the 3D view; null before the relief has been shown
     QPicture profileChart;         // the profile's chart
     QSize profileChartSize;        // the drawing's own size; empty without a profile
     QString profileFigures;        // the figures beside the chart, one per line
