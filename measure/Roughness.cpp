@@ -122,6 +122,12 @@ void FillParameters(const std::vector<double>& heightsMm, double spacingMm,
 
 RoughnessOutcome MeasureWithCutoff(const std::vector<double>& heightsMm, double spacingMm,
                                    double lambdaCMm) {
+    // The Gaussian window, half a cut-off either side, must reach a neighbouring point: with
+    // points further apart each would be filtered with itself alone, and every roughness would
+    // come out 0 whatever the surface.
+    if (SpacingsIn(lambdaCMm / 2, spacingMm) < 1)
+        return None("the points are " + MmText(spacingMm) + " apart, more than half the cut-off (" +
+                    MmText(lambdaCMm) + "), so its filter has no neighbouring point to weigh");
     const PointRange range = EvaluationRange(heightsMm.size(), spacingMm, lambdaCMm);
     if (range.First == range.End)
         return None("the line is shorter than one cut-off (" + MmText(lambdaCMm) + ")");
@@ -157,16 +163,26 @@ RoughnessOutcome MeasureAutomatically(const std::vector<double>& heightsMm, doub
     // A shorter cut-off has a longer evaluation range holding that of any longer one, so once a
     // cut-off takes part all shorter ones do: the longest at or below the wanted one is the
     // closest the line allows.
-    const auto longestTakingPart = [&](std::size_t atMost) -> std::optional<std::size_t> {
-        for (std::size_t index = atMost + 1; index-- > 0;) {
+    // Points far apart leave the short cut-offs out instead (their filter would reach no
+    // neighbour): then the shortest taking part above the wanted one is the closest.
+    const auto closestTakingPart = [&](std::size_t wanted) -> std::optional<std::size_t> {
+        for (std::size_t index = wanted + 1; index-- > 0;) {
+            if (kCutoffsMm[index] < lineMm && measure(index).Figures)
+                return index;
+        }
+        for (std::size_t index = wanted + 1; index < kCutoffsMm.size(); ++index) {
             if (kCutoffsMm[index] < lineMm && measure(index).Figures)
                 return index;
         }
         return std::nullopt;
     };
 
-    const std::optional<std::size_t> start = longestTakingPart(CutoffIndex(0.8));
+    const std::optional<std::size_t> start = closestTakingPart(CutoffIndex(0.8));
     if (!start) {
+        if (SpacingsIn(kCutoffsMm.back() / 2, spacingMm) < 1)
+            return None("the points are " + MmText(spacingMm) +
+                        " apart, more than half the longest cut-off (" + MmText(kCutoffsMm.back()) +
+                        ")");
         if (kCutoffsMm[0] < lineMm)
             return measure(0);
         return None("the line is not longer than the shortest cut-off (" + MmText(kCutoffsMm[0]) +
@@ -179,8 +195,8 @@ RoughnessOutcome MeasureAutomatically(const std::vector<double>& heightsMm, doub
     std::size_t chosen = *start;
     for (;;) {
         const double raUm = measure(current).Figures->Ra * 1000;
-        // start takes part, so the search from the band's cut-off down always finds one.
-        const std::size_t next = *longestTakingPart(CutoffIndex(CutoffForRaUm(raUm)));
+        // start takes part, so the search always finds one.
+        const std::size_t next = *closestTakingPart(CutoffIndex(CutoffForRaUm(raUm)));
         if (next == current) {
             chosen = current;
             break;

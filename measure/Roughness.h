@@ -64,17 +64,18 @@ struct RoughnessOutcome {
 // Rp, Rv and Rz are means over the sampling lengths: consecutive pieces one cut-off long from
 // the start of the evaluation range, at most five; a piece without any value is left out. They
 // are absent when the evaluation range is shorter than one cut-off. Rsk and Rku are 0 when
-// there is no roughness (Rq within rounding of zero), where they would be 0 / 0.
+// there is no roughness (Rq within rounding of zero), where they would be 0 / 0. None when the
+// points lie more than half the cut-off apart: the filter's window would hold each point alone.
 RoughnessOutcome MeasureRoughness(const std::vector<double>& heightsMm, double spacingMm,
                                   double lambdaCMm);
 
 // The cut-off chosen as ISO 4288 does for non-periodic profiles, by Ra: measure with 0.8 mm,
 // take the cut-off of the band that holds the result, measure again with it, until the cut-off
 // a measurement calls for is the one it was made with. Only cut-offs shorter than the line that
-// leave two points with a value take part; when the band's cut-off does not, the longest one
-// below it that does is taken. Should the choices go round in a circle, the starting cut-off
-// (0.8 mm, or the longest that takes part when 0.8 mm does not) is used. None when no cut-off
-// takes part.
+// leave two points with a value, and whose filter reaches a neighbouring point, take part; when
+// the band's cut-off does not, the longest one below it that does is taken, or else the
+// shortest above it. Should the choices go round in a circle, the starting cut-off (0.8 mm, or
+// the closest that takes part when 0.8 mm does not) is used. None when no cut-off takes part.
 std::optional<double> AutomaticCutoffMm(const std::vector<double>& heightsMm, double spacingMm);
 
 } // namespace orvane::measure

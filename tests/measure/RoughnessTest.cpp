@@ -446,6 +446,12 @@ TEST(MeasureRoughness, SaysWhyThereAreNoFigures) {
         {"automatic, no values", std::vector<double>(2001, kNaN), 0.001, 0,
          "fewer than two points with a value are left once half a cut-off (0.04 mm) is set "
          "aside at each end of the line"},
+        // Each point would be filtered with itself alone: every figure 0, whatever the surface.
+        {"points further apart than half the cut-off", longLine, 0.5, 0.8,
+         "the points are 0.5 mm apart, more than half the cut-off (0.8 mm), so its filter has "
+         "no neighbouring point to weigh"},
+        {"automatic, a terrain model's 2 m pixels", longLine, 2000, 0,
+         "the points are 2000 mm apart, more than half the longest cut-off (8 mm)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,6 +533,25 @@ TEST(AutomaticCutoff, SettlesOnTheBandOfTheMeasuredRa) {
         EXPECT_EQ(outcome.Figures->FirstPoint, manual.Figures->FirstPoint);
     }
     EXPECT_EQ(AutomaticCutoffMm(std::vector<double>(51, 0.0), 0.001), std::nullopt);
+}
+
+// Points 1 mm apart: the cut-offs up to 0.8 mm have no neighbour in their filter's window and take
+// no part; the choice starts at the shortest that does (2.5 mm) and stays among those.
+TEST(AutomaticCutoff, PointsFarApartLeaveTheShortCutoffsOut) {
+    const double spacingMm = 1;
+    const auto heights = Sampled(PointsFor(100 / spacingMm, 1), [](std::size_t i) {
+        return 0.3 + (i % 2 ? 0.02 : -0.02) + 0.01 * std::sin(double(i) / 7);
+    });
+    for (const double lambdaCMm : {0.08, 0.25, 0.8})
+        EXPECT_FALSE(MeasureRoughness(heights, spacingMm, lambdaCMm).Figures) << lambdaCMm;
+    const RoughnessOutcome outcome = MeasureRoughness(heights, spacingMm, 0);
+    ASSERT_TRUE(outcome.Figures) << outcome.WhyNone;
+    EXPECT_GE(outcome.Figures->LambdaCMm, 2.5);
+    EXPECT_GT(outcome.Figures->Ra, 0.001); // the alternation is roughness: not filtered away
+    const RoughnessOutcome manual =
+        MeasureRoughness(heights, spacingMm, outcome.Figures->LambdaCMm);
+    ASSERT_TRUE(manual.Figures);
+    EXPECT_EQ(outcome.Figures->Ra, manual.Figures->Ra);
 }
 
 } // namespace
