@@ -14,6 +14,14 @@ using orvane::tools::TiffLayout;
 
 namespace {
 
+// A sanitizer's shadow memory and quarantine are the process's anonymous memory too, though not
+// the thumbnailer's: the bound holds for the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 orvane::tools::WatchedRun Thumbnailer(const std::vector<std::string>& arguments) {
     return orvane::tools::RunWatchingMemory(ORVANE_THUMBNAILER, arguments);
 }
@@ -84,7 +92,8 @@ TEST_F(ThumbnailerTool, MemoryStaysBoundedForFilesLargerThanIt) {
         EXPECT_EQ(run.status, 0) << input;
         // The file's mapped pages are not the thumbnailer's memory: its anonymous memory is.
         EXPECT_GT(run.peakAnonymousMiB, 0.0) << input;
-        EXPECT_LE(run.peakAnonymousMiB, 64.0) << input;
+        if (!kSanitized)
+            EXPECT_LE(run.peakAnonymousMiB, 64.0) << input;
     }
 }
 
