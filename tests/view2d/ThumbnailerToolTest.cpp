@@ -92,8 +92,9 @@ TEST_F(ThumbnailerTool, MemoryStaysBoundedForFilesLargerThanIt) {
         EXPECT_EQ(run.status, 0) << input;
         // The file's mapped pages are not the thumbnailer's memory: its anonymous memory is.
         EXPECT_GT(run.peakAnonymousMiB, 0.0) << input;
-        if (!kSanitized)
+        if (!kSanitized) {
             EXPECT_LE(run.peakAnonymousMiB, 64.0) << input;
+        }
     }
 }
 
