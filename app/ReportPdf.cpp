@@ -35,18 +35,12 @@ public:
         : writer_(writer), painter_(painter), width_(painter.viewport().width()),
           height_(painter.viewport().height()) {}
 
-    int Width() const { return width_; }
     int Pages() const { return pages_; }
     int Points(double pt) const { return int(pt * kDpi / 72.0); }
 
-    // `height` dots from here, on a new page when they would not fit on this one (unless it is
-    // still empty).
+    // `height` dots from here, on a new page when they would not fit on this one.
     int Take(int height) {
-        if (y_ > 0 && y_ + height > height_) {
-            writer_.newPage();
-            ++pages_;
-            y_ = 0;
-        }
+        MakeRoom(height);
         const int top = y_;
         y_ += height;
         return top;
@@ -54,26 +48,20 @@ public:
     void Space(double pt) { y_ += Points(pt); }
 
     // Text wrapped to the width, in `font`.
-    void Text(const QString& text, const QFont& font, int indent = 0) {
+    void Text(const QString& text, const QFont& font) {
         if (text.isEmpty())
             return;
         painter_.setFont(font);
-        const QRect bounds(indent, 0, width_ - indent, 1 << 20);
-        const QRect needed = painter_.boundingRect(bounds, Qt::TextWordWrap, text);
+        const QRect needed =
+            painter_.boundingRect(QRect(0, 0, width_, 1 << 20), Qt::TextWordWrap, text);
         const int top = Take(needed.height());
-        painter_.drawText(QRect(indent, top, width_ - indent, needed.height()), Qt::TextWordWrap,
-                          text);
+        painter_.drawText(QRect(0, top, width_, needed.height()), Qt::TextWordWrap, text);
     }
     // A heading, on the next page with what follows it when `following` dots of that would
     // not fit under it.
     void Heading(const QString& text, int following) {
         Space(8);
-        const int needed = Points(18) + following;
-        if (y_ > 0 && y_ + needed > height_) {
-            writer_.newPage();
-            ++pages_;
-            y_ = 0;
-        }
+        MakeRoom(Points(18) + following);
         Text(text, ReportFont(11, true));
         Space(2);
     }
@@ -135,6 +123,15 @@ public:
     }
 
 private:
+    // A new page when `height` dots would not fit under what this one holds (unless it is empty).
+    void MakeRoom(int height) {
+        if (y_ > 0 && y_ + height > height_) {
+            writer_.newPage();
+            ++pages_;
+            y_ = 0;
+        }
+    }
+
     QPdfWriter& writer_;
     QPainter& painter_;
     int width_ = 0, height_ = 0;
