@@ -13,6 +13,7 @@ HeightBasis HeightBasisOf(const ImageModel& model) {
     HeightConversion& c = basis.Conversion;
     c.format = model.Samples;
     c.noData = model.NoData;
+    c.stored = model.StoredHeights;
     const bool valueFile = model.LevelsFromValues;
     const bool minIsWhite = model.Photometric == 0;
     if (valueFile) {
@@ -33,7 +34,7 @@ HeightBasis HeightBasisOf(const ImageModel& model) {
             if (c.noData.Matches(height))
                 height = std::numeric_limits<double>::quiet_NaN();
             else if (valueFile)
-                height *= c.scale;
+                height = c.stored.Of(height) * c.scale;
             else if (basis.Millimetres)
                 height = *SampleHeightMm(std::uint32_t(v), model.BitsPerSample, minIsWhite,
                                          model.ZMin, model.ZMax);

@@ -84,6 +84,9 @@ struct ImageModel : ImageGeometry {
     // 0 when it gives none (LevelsFromValues).
     QString HeightUnit;
     double MmPerHeightUnit = 0;
+    // The height in HeightUnit of a stored value (LevelsFromValues); DataMin, DataMax, ZMin and
+    // ZMax are heights, not stored values.
+    ValueHeights StoredHeights;
     // A GeoTIFF's pixel size (in its unit), which then replaces the resolution for lengths.
     std::optional<PixelSize> GeoPixel;
     // Millimetres per pixel along a row and down a column: from a GeoTIFF scale in a length

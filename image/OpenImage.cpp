@@ -3,6 +3,7 @@
 #include "image/Acceptance.h"
 #include "image/InfoLabels.h"
 #include "image/OpenMessages.h"
+#include "image/SampleReader.h"
 #include "image/Sizing.h"
 
 #include <QFileInfo>
@@ -27,6 +28,9 @@ void TakeExaminedTags(const TiffTags& tags, ImageModel& model) {
 
 // The tags of an accepted file: its physical scale and scanner texts.
 void TakeAcceptedTags(const TiffTags& tags, ImageModel& model) {
+    // ResolutionUnit 1: the resolution is a bare ratio of pixels, with no length behind it.
+    if (tags.ResolutionUnit == 1)
+        model.Resolution = 0;
     if (tags.ResolutionUnit == 3) // centimetre
         model.Resolution = static_cast<float>(static_cast<long double>(model.Resolution) * 2.54L);
     // The sample-value tags hold the height range in micrometres.
@@ -53,7 +57,22 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
     // and pixels to the resolution.
     model.HeightUnit.clear();
     model.MmPerHeightUnit = 0;
+    model.StoredHeights = {};
     model.GeoPixel.reset();
+    const bool rangeSamples = model.Samples.kind == SampleKind::Unsigned &&
+                              (model.Samples.bits == 8 || model.Samples.bits == 16);
+    if (model.LevelsFromValues && rangeSamples && !tags.Geo.GeoTiff &&
+        SampleHeightMm(std::uint32_t{0}, model.BitsPerSample, false, model.ZMin, model.ZMax)) {
+        // A no-data value marks the pixels without a height; the others keep the millimetres of
+        // the sample-value range, min-is-white inverted, as in a file without one.
+        const double top = double((1u << model.Samples.bits) - 1);
+        const double span = model.ZMax - model.ZMin;
+        const bool minIsWhite = model.Photometric == 0;
+        model.StoredHeights = minIsWhite ? ValueHeights{model.ZMax, -span / top}
+                                         : ValueHeights{model.ZMin, span / top};
+        model.HeightUnit = QStringLiteral("mm");
+        model.MmPerHeightUnit = 1;
+    }
     if (tags.Geo.GeoTiff) {
         if (tags.Geo.HeightUnit.Kind != UnitKind::Unknown) {
             model.HeightUnit = tags.Geo.HeightUnit.Name;
@@ -153,10 +172,11 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
         std::uint8_t* mask = model.NoDataMask.get();
         const SampleFormat format = model.Samples;
         const NoDataMatch noData = model.NoData;
-        start.read = [source, geometry, levels, mask, format, noData,
+        const ValueHeights storedHeights = model.StoredHeights;
+        start.read = [source, geometry, levels, mask, format, noData, storedHeights,
                       readOptions](const ProgressFunction& progress) {
-            return ReadValues(source, geometry, levels, mask, format, noData, progress,
-                              readOptions);
+            return ReadValues(source, geometry, levels, mask, format, noData, storedHeights,
+                              progress, readOptions);
         };
     } else {
         start.read = [source, geometry, levels, readOptions](const ProgressFunction& progress) {

@@ -440,7 +440,8 @@ void ReadAll(const TiffSource& given, const ImageGeometry& g, std::uint8_t* buff
 
 ReadResult ReadValues(const TiffSource& source, const ImageGeometry& geometry, std::uint8_t* buffer,
                       std::uint8_t* mask, const SampleFormat& format, const NoDataMatch& noData,
-                      const ProgressFunction& progress, const ReadOptions& options) {
+                      const ValueHeights& storedHeights, const ProgressFunction& progress,
+                      const ReadOptions& options) {
     // Both passes through one open file.
     TiffSource src = source;
     if (!src.inMemory && !src.file)
@@ -454,6 +455,7 @@ ReadResult ReadValues(const TiffSource& source, const ImageGeometry& geometry, s
     ValueMapping mapping;
     mapping.format = format;
     mapping.noData = noData;
+    mapping.storedHeights = storedHeights;
     ReadOptions passOptions = options;
     passOptions.values = &mapping;
     const ReadResult first = ReadSamples(

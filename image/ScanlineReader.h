@@ -105,7 +105,8 @@ ReadResult ReadSamples(const TiffSource& source, const ImageGeometry& geometry,
 // second, each once. The result is the second pass's, with the first pass's `values`.
 ReadResult ReadValues(const TiffSource& source, const ImageGeometry& geometry, std::uint8_t* buffer,
                       std::uint8_t* mask, const SampleFormat& format, const NoDataMatch& noData,
-                      const ProgressFunction& progress, const ReadOptions& options = {});
+                      const ValueHeights& storedHeights, const ProgressFunction& progress,
+                      const ReadOptions& options = {});
 
 // A read waiting for its progress receiver.
 using ReadJob = std::function<ReadResult(const ProgressFunction& progress)>;

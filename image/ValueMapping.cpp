@@ -19,14 +19,15 @@ template <class T> double Load(const std::uint8_t* at) {
 // so that the compiler can vectorise it: a read spends a whole pass here.
 template <class T>
 void RangeTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t columnStep,
-                const NoDataMatch& noDataMatch, ValueRange& range) {
+                const NoDataMatch& noDataMatch, const ValueHeights& to, ValueRange& range) {
     const std::int64_t stride = columnStep * std::int64_t(sizeof(T));
     constexpr double kInf = std::numeric_limits<double>::infinity();
     double low = range.min, high = range.max;
     std::int64_t noData = 0;
     for (std::int64_t i = 0; i < count; ++i) {
-        const double value = Load<T>(samples + i * stride);
-        const bool missing = noDataMatch.Matches(value);
+        const double stored = Load<T>(samples + i * stride);
+        const bool missing = noDataMatch.Matches(stored);
+        const double value = to.Offset + to.Scale * stored;
         noData += missing;
         low = std::min(low, missing ? kInf : value);
         high = std::max(high, missing ? -kInf : value);
@@ -51,8 +52,9 @@ void LevelsTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t c
     const double low = half * m.low, span = spread ? half * m.high - half * m.low : 1.0;
     std::int64_t noData = 0;
     for (std::int64_t i = 0; i < count; ++i) {
-        const double value = Load<T>(samples + i * stride);
-        const bool missing = m.noData.Matches(value);
+        const double stored = Load<T>(samples + i * stride);
+        const bool missing = m.noData.Matches(stored);
+        const double value = m.storedHeights.Offset + m.storedHeights.Scale * stored;
         noData += missing;
         const double level = std::clamp((half * value - low) / span * 256.0, 0.0, 255.0);
         levels[i] = missing || !spread || !(level >= 0) ? 0 : static_cast<std::uint8_t>(level);
@@ -104,7 +106,7 @@ void MapValues(const std::uint8_t* samples, std::int64_t count, std::int64_t col
     ByFormat(mapping.format, [&](auto type) {
         using T = decltype(type);
         if (mapping.rangeOnly)
-            RangeTyped<T>(samples, count, columnStep, mapping.noData, range);
+            RangeTyped<T>(samples, count, columnStep, mapping.noData, mapping.storedHeights, range);
         else
             LevelsTyped<T>(samples, count, columnStep, mapping, levels, maskRow, firstColumn,
                            range);
@@ -130,7 +132,7 @@ void SampleHeights(const std::uint8_t* samples, std::int64_t count, std::int64_t
         }
         for (std::int64_t i = 0; i < count; ++i) {
             const double value = Load<T>(samples + i * stride);
-            heights[i] = c.noData.Matches(value) ? kNaN : value * c.scale;
+            heights[i] = c.noData.Matches(value) ? kNaN : c.stored.Of(value) * c.scale;
         }
     });
 }
@@ -141,7 +143,8 @@ double HeightOfValue(double value, const HeightConversion& c) {
             return (*c.table)[std::size_t(value)];
         return std::numeric_limits<double>::quiet_NaN();
     }
-    return c.noData.Matches(value) ? std::numeric_limits<double>::quiet_NaN() : value * c.scale;
+    return c.noData.Matches(value) ? std::numeric_limits<double>::quiet_NaN()
+                                   : c.stored.Of(value) * c.scale;
 }
 
 double SampleValue(const std::uint8_t* sample, const SampleFormat& format) {

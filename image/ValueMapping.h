@@ -52,12 +52,25 @@ inline std::uint8_t LevelOfValue(double value, double low, double high) {
     return level > 0 ? static_cast<std::uint8_t>(std::min(std::floor(level), 255.0)) : 0;
 }
 
+// How a file's stored values become heights in its height unit: Offset + Scale x value. The
+// identity for files whose values are heights; an unsigned 8- or 16-bit file with a height range
+// and a no-data value maps its samples over the range (ZMin + (ZMax - ZMin) x S / (2^B - 1), as
+// files without a no-data value do), and a user's calibration may give one.
+struct ValueHeights {
+    double Offset = 0;
+    double Scale = 1;
+
+    double Of(double value) const { return Offset + Scale * value; }
+    bool Identity() const { return Offset == 0 && Scale == 1; }
+};
+
 // How stored samples become heights for a read that measures rather than shows: height =
-// value x Scale, or the entry of Table for 8- and 16-bit unsigned samples, whose heights come from
-// the file's range over the bit depth. NaN stands for a pixel without a value.
+// stored.Of(value) x scale, or the entry of Table for 8- and 16-bit unsigned samples, whose heights
+// come from the file's range over the bit depth. NaN stands for a pixel without a value.
 struct HeightConversion {
     SampleFormat format;
     NoDataMatch noData;
+    ValueHeights stored;
     double scale = 1;
     std::shared_ptr<const std::vector<double>> table; // one height per sample value
 };
@@ -93,7 +106,8 @@ double HeightOfValue(double value, const HeightConversion& conversion);
 struct ValueMapping {
     SampleFormat format;
     NoDataMatch noData;
-    bool rangeOnly = true; // the first pass: only `range` is gathered
+    ValueHeights storedHeights; // the levels and range are of the heights, not the stored values
+    bool rangeOnly = true;      // the first pass: only `range` is gathered
     double low = 0, high = 0;
     std::uint8_t* mask = nullptr; // the levels pass: one bit per kept pixel, rows of maskStride
     std::int64_t maskStride = 0;

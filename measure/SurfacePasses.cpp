@@ -111,6 +111,7 @@ image::ImageModel MeasuringModel(const image::ImageModel& image) {
     model.DataMax = image.DataMax;
     model.HeightUnit = image.HeightUnit;
     model.MmPerHeightUnit = image.MmPerHeightUnit;
+    model.StoredHeights = image.StoredHeights;
     model.GeoPixel = image.GeoPixel;
     return model;
 }
@@ -171,8 +172,12 @@ QString ArealText(const ArealOutcome& areal, const HeightDisplay& unit) {
     const double scale = areal.Millimetres ? 1.0 / unit.MmPerUnit : 1.0;
     const QString suffix = unit.Unit.isEmpty() ? QString() : QLatin1Char(' ') + unit.Unit;
     auto h = [&](double v) { return Number(v * scale) + suffix; };
+    // A flat surface has no skewness or kurtosis.
+    auto Shape = [](const std::optional<double>& v) {
+        return v ? Number(*v) : QStringLiteral("none (flat)");
+    };
     text += QStringLiteral("\nSa %1   Sq %2   Sp %3   Sv %4   Sz %5   Ssk %6   Sku %7")
-                .arg(h(f.Sa), h(f.Sq), h(f.Sp), h(f.Sv), h(f.Sz), Number(f.Ssk), Number(f.Sku));
+                .arg(h(f.Sa), h(f.Sq), h(f.Sp), h(f.Sv), h(f.Sz), Shape(f.Ssk), Shape(f.Sku));
     text += QStringLiteral("\nmean %1   min %2   max %3   %4 valid, %5 without a value")
                 .arg(h(f.Mean), h(f.Min), h(f.Max))
                 .arg(f.Valid)

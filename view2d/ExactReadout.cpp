@@ -36,13 +36,20 @@ QString LegacySampleText(std::uint32_t sample, const image::ImageModel& image, b
                   : QStringLiteral("   %1 (height range unknown)").arg(of);
 }
 
+// A value file's height: as its samples are stored; where a range maps them, in millimetres to
+// 0.1 um (or to nine digits in another unit).
+QString HeightText(double height, const image::ImageModel& image) {
+    if (image.StoredHeights.Identity())
+        return image::StoredValueText(height, image.Samples);
+    return image.HeightUnit == QLatin1String("mm") ? Mm(height) : QString::number(height, 'g', 9);
+}
+
 // The range of the values shown and how many pixels have none.
 QString ValuesSummary(const image::ImageModel& image) {
     if (!image.DataMin || !image.DataMax)
         return QStringLiteral(", no pixel has a value");
     QString text = QStringLiteral(", values %1 to %2")
-                       .arg(image::StoredValueText(*image.DataMin, image.Samples),
-                            image::StoredValueText(*image.DataMax, image.Samples));
+                       .arg(HeightText(*image.DataMin, image), HeightText(*image.DataMax, image));
     text += image.HeightUnit.isEmpty() ? QStringLiteral(" (no unit)")
                                        : QStringLiteral(" ") + image.HeightUnit;
     if (image.NoDataPixels > 0)
@@ -102,8 +109,9 @@ ExactSample ExactSample::Of(const image::StoredSample& stored) {
 std::optional<double> ExactHeightMm(double sample, const image::ImageModel& image,
                                     bool minIsWhite) {
     if (image.LevelsFromValues)
-        return image.MmPerHeightUnit > 0 ? std::optional<double>(sample * image.MmPerHeightUnit)
-                                         : std::nullopt;
+        return image.MmPerHeightUnit > 0
+                   ? std::optional<double>(image.StoredHeights.Of(sample) * image.MmPerHeightUnit)
+                   : std::nullopt;
     return image::SampleHeightMm(sample, image.BitsPerSample, minIsWhite, image.ZMin, image.ZMax);
 }
 
@@ -134,7 +142,7 @@ QString PointerStatusText(const image::FilePixel& pixel, const ExactSample& samp
         break;
     case ExactSample::State::Value:
         if (image.LevelsFromValues) {
-            const QString value = image::StoredValueText(sample.sample, image.Samples);
+            const QString value = HeightText(image.StoredHeights.Of(sample.sample), image);
             text += image.HeightUnit.isEmpty()
                         ? QStringLiteral("   value %1 (the file gives no unit)").arg(value)
                         : QStringLiteral("   z %1 %2").arg(value, image.HeightUnit);

@@ -134,6 +134,7 @@ ProfileUnits ProfileUnitsOf(const image::ImageModel& image) {
     units.ResolutionDpi = image.Resolution;
     units.Values = image.LevelsFromValues;
     units.MmPerValueUnit = image.MmPerHeightUnit;
+    units.StoredHeights = image.StoredHeights;
     units.Samples = image.Samples;
     if (image.LevelsFromValues && image.MmPerHeightUnit > 0) {
         units.HeightUnit = image.HeightUnit;
@@ -167,12 +168,14 @@ PointValues ValuesOf(const image::StoredSample& sample, std::int64_t column, std
         return v;
     if (units.Values) {
         if (units.MmPerValueUnit > 0)
-            v.HeightMm = *sample * units.MmPerValueUnit;
+            v.HeightMm = units.StoredHeights.Of(*sample) * units.MmPerValueUnit;
     } else {
         v.HeightMm =
             image::SampleHeightMm(*sample, bitsPerSample, minIsWhite, units.ZMinMm, units.ZMaxMm);
     }
-    v.Value = heightsKnown ? v.HeightMm : std::optional<double>(*sample);
+    v.Value = heightsKnown
+                  ? v.HeightMm
+                  : std::optional<double>(units.Values ? units.StoredHeights.Of(*sample) : *sample);
     if (units.Form && v.Value) {
         const double form = units.Form(column, row);
         v.Value = *v.Value - form;

@@ -35,6 +35,7 @@ struct ProfileUnits {
     // (MmPerValueUnit > 0), else the profile is in stored values.
     bool Values = false;
     double MmPerValueUnit = 0;
+    image::ValueHeights StoredHeights{}; // a stored value's height in its unit
     // A pixel size in millimetres given by the file's georeference, which then replaces the
     // resolution; pixels measured in degrees (or a unit without millimetres) have none.
     std::optional<double> MmPerPixelX{}, MmPerPixelY{};

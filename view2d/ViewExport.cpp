@@ -73,7 +73,8 @@ std::uint8_t LevelRule::Level(const image::StoredSample& sample) const {
     if (!sample)
         return 0;
     if (ValueRange)
-        return image::LevelOfValue(*sample, ValueRange->first, ValueRange->second);
+        return image::LevelOfValue(StoredHeights.Of(*sample), ValueRange->first,
+                                   ValueRange->second);
     return LevelOfSample(image::AsUnsignedSample(*sample), BitsPerSample, MinIsWhite);
 }
 
@@ -83,6 +84,7 @@ LevelRule LevelRuleOf(const image::ImageModel& image) {
     rule.MinIsWhite = image.Photometric == 0;
     if (image.LevelsFromValues)
         rule.ValueRange = std::pair{image.DataMin.value_or(0), image.DataMax.value_or(0)};
+    rule.StoredHeights = image.StoredHeights;
     return rule;
 }
 

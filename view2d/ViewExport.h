@@ -72,7 +72,8 @@ struct LevelPicture {
 struct LevelRule {
     int BitsPerSample = 16;
     bool MinIsWhite = false;
-    std::optional<std::pair<double, double>> ValueRange; // set: levels from values over it
+    std::optional<std::pair<double, double>> ValueRange; // set: levels from heights over it
+    image::ValueHeights StoredHeights{};                 // a stored value's height
     std::uint8_t Level(const image::StoredSample& sample) const;
 };
 LevelRule LevelRuleOf(const image::ImageModel& image);

@@ -282,7 +282,8 @@ int main(int argc, char** argv) {
             mask.assign(std::size_t(MaskStride(keptWidth) * (g.SpanHeight / g.RowStep)), 0);
             return ReadValues(TiffSource::File(path), g, levels, mask.data(),
                               SampleFormat{SampleKind::Float, 32},
-                              NoDataMatch(std::nullopt, SampleKind::Float, 32), progress, options);
+                              NoDataMatch(std::nullopt, SampleKind::Float, 32), ValueHeights{},
+                              progress, options);
         };
         auto reader = [&](std::uint8_t* levels) {
             percents.clear();

@@ -105,6 +105,78 @@ TEST(HeightRead, OriginalKindGivesTheReadoutsHeights) {
     }
 }
 
+// A file with a height range and a no-data value (a confocal scan's export): the no-data value
+// marks the pixels without a height, and every other pixel keeps the range's millimetres, in the
+// measuring read, the exact readout's conversion and the model's range.
+TEST(HeightRead, NoDataValueKeepsTheRangesMillimetres) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint16_t photometric;
+        const char* noData;
+        std::uint32_t missing; // the stored value of the pixels without a height
+    } const cases[] = {
+        {"16-bit", 16, 1, "65535", 65535},
+        {"16-bit, min-is-white", 16, 0, "65535", 65535},
+        {"8-bit", 8, 1, "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        TiffLayout layout;
+        layout.width = 19;
+        layout.height = 11;
+        layout.bitsPerSample = c.bits;
+        layout.photometric = c.photometric;
+        layout.minSampleValue = 0;
+        layout.maxSampleValue = 133;
+        layout.gdalNoData = QString::fromLatin1(c.noData);
+        const std::uint32_t top = (1u << c.bits) - 1;
+        const auto stored = [&](std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+            return x == 3 ? c.missing : 1 + (x * 37 + y * 11) % (top - 1);
+        };
+        const QString path = dir.filePath("scan.tif");
+        ASSERT_TRUE(orvane::tools::WriteTiff(
+            path, layout, [&](std::uint32_t x, std::uint32_t y, int) { return stored(x, y); }));
+        const OpenedImage opened = OpenWithoutWindow(TiffSource::File(path));
+        ASSERT_EQ(opened.result.outcome, OpenOutcome::Shown);
+        const ImageModel& m = opened.model;
+        EXPECT_EQ(m.HeightUnit, QStringLiteral("mm"));
+        EXPECT_EQ(m.NoDataPixels, m.FileHeight);
+        const bool minIsWhite = c.photometric == 0;
+        const auto heightMm = [&](std::uint32_t sample) {
+            return *SampleHeightMm(sample, c.bits, minIsWhite, 0.0, 0.133);
+        };
+        ASSERT_TRUE(HeightBasisOf(m).Millimetres);
+
+        Totals totals;
+        totals.width = m.FileWidth;
+        totals.heights.assign(std::size_t(m.FileWidth * m.FileHeight), 0);
+        ASSERT_TRUE(
+            ReadHeights(TiffSource::File(path), m, m.FileHeight, Gather(totals), nullptr).opened);
+        EXPECT_EQ(totals.missing, m.FileHeight);
+        double low = 1e9, high = -1e9;
+        for (std::uint32_t y = 0; y < layout.height; ++y)
+            for (std::uint32_t x = 0; x < layout.width; ++x) {
+                const double h = totals.heights[std::size_t(y * m.FileWidth + x)];
+                if (x == 3) {
+                    ASSERT_TRUE(std::isnan(h)) << x << "," << y;
+                    continue;
+                }
+                ASSERT_DOUBLE_EQ(h, heightMm(stored(x, y))) << x << "," << y;
+                ASSERT_DOUBLE_EQ(HeightOfValue(stored(x, y), HeightBasisOf(m).Conversion), h);
+                ASSERT_DOUBLE_EQ(m.StoredHeights.Of(stored(x, y)) * m.MmPerHeightUnit, h);
+                if (x < m.ImageWidth * m.ColumnStep) { // the picture's range is of kept pixels
+                    low = std::min(low, h);
+                    high = std::max(high, h);
+                }
+            }
+        ASSERT_TRUE(m.DataMin && m.DataMax);
+        EXPECT_DOUBLE_EQ(*m.DataMin, low);
+        EXPECT_DOUBLE_EQ(*m.DataMax, high);
+    }
+}
+
 // Rows [0, endRow) only; a read cancelled before it starts delivers nothing.
 TEST(HeightRead, StopsAtTheEndRowAndOnCancel) {
     QTemporaryDir dir;

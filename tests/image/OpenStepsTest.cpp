@@ -118,4 +118,27 @@ TEST(OpenSteps, ReadThatCouldNotRunLeavesNoImage) {
     }
 }
 
+// The pixel size comes from XResolution in the unit ResolutionUnit names: inches (2, also the
+// default) or centimetres (3); a resolution without a unit (1) gives no lengths at all.
+TEST(OpenSteps, ResolutionUnitGivesThePixelSize) {
+    const struct {
+        std::uint16_t unit;
+        std::optional<double> mmPerPixel;
+    } cases[] = {{2, 25.4 / 200}, {3, 10.0 / 200}, {1, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        TiffLayout layout = Small();
+        layout.xResolution = 200.0f;
+        layout.resolutionUnit = c.unit;
+        const QByteArray bytes = Flat(layout);
+        const OpenedImage opened = OpenWithoutWindow(Source(bytes));
+        ASSERT_EQ(opened.result.outcome, OpenOutcome::Shown);
+        const std::optional<double> mm = opened.model.MmPerPixelX();
+        ASSERT_EQ(mm.has_value(), c.mmPerPixel.has_value());
+        if (mm) {
+            EXPECT_NEAR(*mm, *c.mmPerPixel, 1e-9);
+        }
+    }
+}
+
 } // namespace
