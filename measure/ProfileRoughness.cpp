@@ -39,7 +39,7 @@ QString RoughnessFiguresText(const RoughnessOutcome& outcome, const view2d::Prof
     };
     QString text = QStringLiteral("Roughness: cut-off %1 mm%2, %3 mm left out at each end")
                        .arg(f.LambdaCMm)
-                       .arg(f.Automatic ? QStringLiteral(" (ISO 4288, automatic)") : QString())
+                       .arg(f.Automatic ? QStringLiteral(" automatic (ISO 4288)") : QString())
                        .arg(f.LambdaCMm / 2);
     text += QStringLiteral("\nRa %1   Rq %2   Rt %3").arg(height(f.Ra), height(f.Rq), height(f.Rt));
     text += QStringLiteral("\nRz %1   Rp %2   Rv %3 (%4 sampling lengths)")

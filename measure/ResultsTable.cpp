@@ -68,6 +68,7 @@ ResultRow ProfileResultRow(const QString& file, const view2d::ProfileLine& line,
                                       : QStringLiteral("sample");
     if (roughness) {
         row.LambdaCMm = roughness->LambdaCMm;
+        row.LambdaCAutomatic = roughness->Automatic;
         Put(row, ResultColumn::A, roughness->Ra);
         Put(row, ResultColumn::Q, roughness->Rq);
         Put(row, ResultColumn::P, roughness->Rp);
@@ -78,10 +79,9 @@ ResultRow ProfileResultRow(const QString& file, const view2d::ProfileLine& line,
         Put(row, ResultColumn::Rt, roughness->Rt);
     }
     const view2d::ProfileStatistics& s = profile.Statistics;
-    Put(row, ResultColumn::Pa, s.Ra);
-    Put(row, ResultColumn::Pq, s.Rq);
-    if (s.Min && s.Max)
-        Put(row, ResultColumn::Pt, *s.Max - *s.Min);
+    Put(row, ResultColumn::Pa, s.Pa);
+    Put(row, ResultColumn::Pq, s.Pq);
+    Put(row, ResultColumn::Pt, s.Pt);
     Put(row, ResultColumn::Mean, s.Mean);
     Put(row, ResultColumn::Min, s.Min);
     Put(row, ResultColumn::Max, s.Max);
@@ -119,12 +119,16 @@ ResultRow ArealResultRow(const QString& file, const ArealOutcome& areal, FormKin
 }
 
 QStringList ResultCells(const ResultRow& row) {
-    QStringList cells{row.Kind,
-                      row.File,
-                      row.Place,
-                      row.Levelling,
-                      row.LambdaCMm ? QString::number(*row.LambdaCMm, 'g', 6) : QString(),
-                      row.Unit};
+    QStringList cells{
+        row.Kind,
+        row.File,
+        row.Place,
+        row.Levelling,
+        row.LambdaCMm
+            ? QString::number(*row.LambdaCMm, 'g', 6) +
+                  (row.LambdaCAutomatic ? QStringLiteral(" automatic (ISO 4288)") : QString())
+            : QString(),
+        row.Unit};
     for (const std::optional<double>& value : row.Values)
         cells << (value ? QString::number(*value, 'g', 6) : QString());
     return cells;

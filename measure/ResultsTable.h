@@ -43,6 +43,7 @@ struct ResultRow {
     QString Place;     // file pixels: "(c1, r1) - (c2, r2)"
     QString Levelling; // "none", "plane", "3 points", "poly 2", "poly 3"
     std::optional<double> LambdaCMm;
+    bool LambdaCAutomatic = false; // chosen by ISO 4288's rule rather than by the user
     QString Unit; // the heights' unit: "mm", or "value"/"sample" when the file gives none
     std::array<std::optional<double>, kResultColumns> Values{};
 };
@@ -55,7 +56,8 @@ ResultRow ProfileResultRow(const QString& file, const view2d::ProfileLine& line,
                            const std::optional<RoughnessFigures>& roughness);
 ResultRow ArealResultRow(const QString& file, const ArealOutcome& areal, FormKind levelling);
 
-// The cells of a row as the table shows them: numbers with six significant digits.
+// The cells of a row as the table shows them: numbers with six significant digits, a cut-off
+// chosen by the rule followed by "automatic (ISO 4288)".
 QStringList ResultCells(const ResultRow& row);
 
 // CSV text of the rows under the headers: numbers with the fewest digits that read back to the

@@ -280,8 +280,8 @@ QJsonValue ArealReport(const ImageFrame& f) {
     put("sp", &measure::ArealFigures::Sp);
     put("sv", &measure::ArealFigures::Sv);
     put("sz", &measure::ArealFigures::Sz);
-    put("ssk", &measure::ArealFigures::Ssk);
-    put("sku", &measure::ArealFigures::Sku);
+    report.insert("ssk", fig ? Nullable(fig->Ssk) : QJsonValue());
+    report.insert("sku", fig ? Nullable(fig->Sku) : QJsonValue());
     put("mean", &measure::ArealFigures::Mean);
     put("min", &measure::ArealFigures::Min);
     put("max", &measure::ArealFigures::Max);
@@ -332,8 +332,9 @@ QJsonValue ProfileReport(const ImageFrame& f) {
                        {"min", Nullable(s.Min)},
                        {"max", Nullable(s.Max)},
                        {"mean", Nullable(s.Mean)},
-                       {"ra", Nullable(s.Ra)},
-                       {"rq", Nullable(s.Rq)},
+                       {"ra", Nullable(s.Pa)},
+                       {"rq", Nullable(s.Pq)},
+                       {"pt", Nullable(s.Pt)},
                        {"missing", double(s.MissingPoints)},
                        {"width", p.Width},
                        {"roughness", RoughnessReport(f)},

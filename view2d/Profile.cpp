@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace orvane::view2d {
 
@@ -71,17 +72,36 @@ ProfileStatistics Statistics(const std::vector<ProfilePoint>& points) {
         }
     const double mean =
         std::clamp(*first + departures / double(s.ValuedPoints), scaled(*s.Min), scaled(*s.Max));
-    double absolute = 0, squares = 0;
-    for (const ProfilePoint& p : points)
-        if (p.Value) {
-            const double d = scaled(*p.Value) - mean;
-            absolute += std::abs(d);
-            squares += d * d;
-        }
-    // Rq is at most half the heights' span, so scaled back it is a double too.
     s.Mean = std::ldexp(mean, exponent);
-    s.Ra = std::ldexp(absolute / double(s.ValuedPoints), exponent);
-    s.Rq = std::ldexp(std::sqrt(squares / double(s.ValuedPoints)), exponent);
+    // The least-squares line z = mean + slope (i - centre) over the points' indices, which are
+    // equally spaced along the line.
+    double centre = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].Value)
+            centre += double(i);
+    centre /= double(s.ValuedPoints);
+    double spread = 0, covariance = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].Value) {
+            const double t = double(i) - centre;
+            spread += t * t;
+            covariance += t * (scaled(*points[i].Value) - mean);
+        }
+    const double slope = spread > 0 ? covariance / spread : 0.0;
+    double absolute = 0, squares = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].Value) {
+            const double r = (scaled(*points[i].Value) - mean) - slope * (double(i) - centre);
+            absolute += std::abs(r);
+            squares += r * r;
+            lowest = std::min(lowest, r);
+            highest = std::max(highest, r);
+        }
+    // The residuals are at most the heights' span, so scaled back they are doubles too.
+    s.Pa = std::ldexp(absolute / double(s.ValuedPoints), exponent);
+    s.Pq = std::ldexp(std::sqrt(squares / double(s.ValuedPoints)), exponent);
+    s.Pt = std::ldexp(highest - lowest, exponent);
     return s;
 }
 
@@ -356,12 +376,10 @@ QString ProfileFiguresText(const Profile& p) {
         text += QStringLiteral("   levelled: %1").arg(p.Levelling);
     if (p.Width > 1)
         text += QStringLiteral("   width %1 px").arg(p.Width);
-    const std::optional<double> pt =
-        s.Min && s.Max ? std::optional<double>(*s.Max - *s.Min) : std::nullopt;
     text += QStringLiteral("\nmin %1   max %2   mean %3\nPa %4   Pq %5   Pt %6")
                 .arg(Optional(height(s.Min), unit), Optional(height(s.Max), unit),
-                     Optional(height(s.Mean), unit), Optional(height(s.Ra), unit),
-                     Optional(height(s.Rq), unit), Optional(height(pt), unit));
+                     Optional(height(s.Mean), unit), Optional(height(s.Pa), unit),
+                     Optional(height(s.Pq), unit), Optional(height(s.Pt), unit));
     if (!p.HeightsKnown)
         text += p.StoredValues
                     ? QStringLiteral("   (stored values: the file gives no unit)")

@@ -71,13 +71,15 @@ struct ProfilePoint {
 };
 
 // Over the points that have a value; nothing when none has. No filtering, no form removal.
+// Pa, Pq and Pt are the primary profile's (ISO 4287) about its least-squares mean line over the
+// points' positions along the line, so a straight tilted profile has none: with r the value
+// less the line, Pa = mean |r|, Pq = sqrt(mean r^2), Pt = max r - min r.
 struct ProfileStatistics {
     std::int64_t ValuedPoints = 0;
     std::int64_t MissingPoints = 0;
     std::int64_t NoDataPoints = 0; // of the missing ones, those the file marks as having no data
     std::optional<double> Min, Max, Mean;
-    std::optional<double> Ra; // mean |v - mean|
-    std::optional<double> Rq; // sqrt(mean (v - mean)^2)
+    std::optional<double> Pa, Pq, Pt;
 };
 
 struct Profile {

@@ -53,6 +53,15 @@ TEST(ProfileRoughness, TextSaysTheCutoffAndWhyNone) {
         QStringLiteral("Roughness: cut-off 0.8 mm, 0.4 mm left out at each end\nRa ")))
         << figures.toStdString();
     EXPECT_TRUE(figures.contains(QStringLiteral("(5 sampling lengths)"))) << figures.toStdString();
+    // A cut-off the rule chose says so next to its value; one the user chose does not.
+    const RoughnessOutcome chosen = ProfileRoughness(mm, 0);
+    ASSERT_TRUE(chosen.Figures && chosen.Figures->Automatic);
+    const QString automatic = RoughnessFiguresText(chosen, mm);
+    EXPECT_TRUE(
+        automatic.startsWith(QStringLiteral("Roughness: cut-off %1 mm automatic (ISO 4288),")
+                                 .arg(chosen.Figures->LambdaCMm)))
+        << automatic.toStdString();
+    EXPECT_FALSE(figures.contains(QStringLiteral("automatic")));
     const Profile px = SineProfile({0, 2.55, 0});
     EXPECT_TRUE(RoughnessFiguresText(ProfileRoughness(px, 0), px)
                     .startsWith(QStringLiteral("Roughness: none (")));

@@ -22,7 +22,8 @@ TEST(ResultsCsv, OneLinePerRowUnderTheHeaders) {
 
     orvane::view2d::Profile profile;
     profile.HeightsKnown = true;
-    profile.Statistics.Ra = 2.5;
+    profile.Statistics.Pa = 2.5;
+    profile.Statistics.Pt = 4;
     profile.Statistics.Min = -1;
     profile.Statistics.Max = 3;
     RoughnessFigures r;
@@ -50,6 +51,12 @@ TEST(ResultsCsv, OneLinePerRowUnderTheHeaders) {
     const QStringList cells = ResultCells(line);
     EXPECT_EQ(cells.size(), ResultHeaders().size());
     EXPECT_EQ(cells[std::size_t(6) + std::size_t(ResultColumn::Pt)], QStringLiteral("4"));
+    EXPECT_EQ(cells[4], QStringLiteral("0.8"));
+    r.Automatic = true;
+    const ResultRow automatic =
+        ProfileResultRow(QStringLiteral("a.tif"), {0, 0, 5, 7}, profile, FormKind::None, r);
+    EXPECT_EQ(ResultCells(automatic)[4], QStringLiteral("0.8 automatic (ISO 4288)"));
+    EXPECT_TRUE(ResultsCsv({automatic}).contains(QStringLiteral(",none,0.8,mm,")));
 }
 
 } // namespace

@@ -134,12 +134,12 @@ QStringList ExactSampleViolations(const std::uint8_t* file, std::size_t size) {
     const view2d::ProfileStatistics& s = profile->Statistics;
     require(std::int64_t(profile->Points.size()) == n && s.ValuedPoints + s.MissingPoints == n,
             "a line has max(|dc|, |dr|) + 1 points, each valued or missing");
-    // Ra <= Rq up to the rounding of a square root: they are equal whenever all
-    // departures from the mean have one size (a profile of two heights).
+    // Pa <= Pq up to the rounding of a square root: they are equal whenever all
+    // departures from the mean line have one size; Pq <= Pt.
     if (s.ValuedPoints > 0)
-        require(*s.Min <= *s.Mean && *s.Mean <= *s.Max && *s.Ra <= *s.Rq * (1 + 1e-12) &&
-                    std::isfinite(*s.Rq),
-                "min <= mean <= max and Ra <= Rq");
+        require(*s.Min <= *s.Mean && *s.Mean <= *s.Max && *s.Pa <= *s.Pq * (1 + 1e-12) &&
+                    *s.Pq <= *s.Pt * (1 + 1e-12) + 1e-300 && std::isfinite(*s.Pq),
+                "min <= mean <= max and Pa <= Pq <= Pt");
     return violations;
 }
 

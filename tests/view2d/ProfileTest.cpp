@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
@@ -118,26 +119,29 @@ TEST(Profile, DistancesFollowTheLengthAndResolution) {
 TEST(Profile, StatisticsOverThePointsWithAValue) {
     const Profile p = BuildProfile(kLine, kSamples, 8, false, {kZMin, kZMax, 25.4});
     ASSERT_TRUE(p.HeightsKnown);
-    // Heights 11, -, 12, 13, 16: mean 13, deviations 2 1 0 3.
+    // Heights 11, -, 12, 13, 16 at points 0, 2, 3, 4: mean 13; the least-squares line rises
+    // 8/7 a point, leaving residuals -4/7, -2/7, -3/7, 9/7.
     const auto& s = p.Statistics;
     EXPECT_EQ(s.ValuedPoints, 4);
     EXPECT_EQ(s.MissingPoints, 1);
     EXPECT_DOUBLE_EQ(*s.Min, 11);
     EXPECT_DOUBLE_EQ(*s.Max, 16);
     EXPECT_DOUBLE_EQ(*s.Mean, 13);
-    EXPECT_DOUBLE_EQ(*s.Ra, 1.5);
-    EXPECT_DOUBLE_EQ(*s.Rq, std::sqrt(3.5));
+    EXPECT_DOUBLE_EQ(*s.Pa, 11.0 / 14);
+    EXPECT_DOUBLE_EQ(*s.Pq, std::sqrt(9.0 / 14));
+    EXPECT_DOUBLE_EQ(*s.Pt, 13.0 / 7);
     EXPECT_FALSE(p.Points[1].HeightMm || p.Points[1].Value || p.Points[1].Sample);
     EXPECT_DOUBLE_EQ(*p.Dz, 5);
     EXPECT_DOUBLE_EQ(*p.SlopeDeg, 45); // 5 mm up over 5 mm
 
-    // No height range: the same statistics over the samples 2, 4, 6, 12 (mean 6).
+    // No height range: the same statistics over the samples 2, 4, 6, 12 (mean 6, the line
+    // rising 16/7 a point).
     const Profile samples = BuildProfile(kLine, kSamples, 8, false, {3, 3, 25.4});
     EXPECT_FALSE(samples.HeightsKnown);
     EXPECT_FALSE(samples.Points[0].HeightMm);
     EXPECT_DOUBLE_EQ(*samples.Statistics.Mean, 6);
-    EXPECT_DOUBLE_EQ(*samples.Statistics.Ra, 3);
-    EXPECT_DOUBLE_EQ(*samples.Statistics.Rq, std::sqrt(14.0));
+    EXPECT_DOUBLE_EQ(*samples.Statistics.Pa, 11.0 / 7);
+    EXPECT_DOUBLE_EQ(*samples.Statistics.Pq, std::sqrt(18.0 / 7));
     EXPECT_DOUBLE_EQ(*samples.Dz, 10);
     EXPECT_FALSE(samples.SlopeDeg) << "a slope needs heights in mm";
 
@@ -159,8 +163,9 @@ TEST(Profile, FlatProfileHasItsHeightAsMean) {
         const double height = *p.Points[0].HeightMm;
         EXPECT_EQ(*p.Statistics.Min, height);
         EXPECT_EQ(*p.Statistics.Mean, height) << sample;
-        EXPECT_EQ(*p.Statistics.Ra, 0.0);
-        EXPECT_EQ(*p.Statistics.Rq, 0.0);
+        EXPECT_EQ(*p.Statistics.Pa, 0.0);
+        EXPECT_EQ(*p.Statistics.Pq, 0.0);
+        EXPECT_EQ(*p.Statistics.Pt, 0.0);
     }
 }
 
@@ -205,11 +210,12 @@ TEST(Profile, ValuesInTheFilesUnits) {
         const auto& s = p.Statistics;
         EXPECT_EQ(s.ValuedPoints, 3) << c.name;
         EXPECT_EQ(s.MissingPoints, 1) << c.name;
-        // Mean 13.333..., departures 0.8333, 0.3333, 1.1667.
+        // Mean 13.333...; about the least-squares line through points 0, 2, 3 the residuals
+        // average 5/14.
         EXPECT_DOUBLE_EQ(*s.Min, 12.5 * c.scale) << c.name;
         EXPECT_DOUBLE_EQ(*s.Max, 14.5 * c.scale) << c.name;
         EXPECT_DOUBLE_EQ(*s.Mean, 40.0 / 3 * c.scale) << c.name;
-        EXPECT_NEAR(*s.Ra, 7.0 / 9 * c.scale, 1e-12 * c.scale) << c.name;
+        EXPECT_NEAR(*s.Pa, 5.0 / 14 * c.scale, 1e-12 * c.scale) << c.name;
         EXPECT_DOUBLE_EQ(*p.Dz, 2 * c.scale) << c.name;
         // A slope needs heights and lengths in millimetres: 2 m up over 6 m.
         EXPECT_EQ(p.SlopeDeg.has_value(), c.heightsKnown && c.lengthMm.has_value()) << c.name;
@@ -231,7 +237,7 @@ TEST(Profile, ValuesInTheFilesUnits) {
               "length 6.0000 m (3.0 px)   dX 6.0000 m (3 px)   dY 0.0000 m (0 px)\n"
               "dZ 2.0000 m   slope 18.43 deg\n"
               "min 12.5000 m   max 14.5000 m   mean 13.3333 m\n"
-              "Pa 0.7778 m   Pq 0.8498 m   Pt 2.0000 m\n"
+              "Pa 0.3571 m   Pq 0.3858 m   Pt 0.8929 m\n"
               "1 of 4 points have no value (the file marks them as having none) and are left out");
     const auto curve = orvane::view2d::ProfileCurveOf(p);
     EXPECT_EQ(curve.Runs.back().back(), QPointF(6, 14.5));
@@ -255,7 +261,8 @@ TEST(Profile, StatisticsOfHeightsOfAnySize) {
     } const cases[] = {{1, true},     {1e200, true}, {1e-160, true}, {1e-310, true},
                        {1e300, true}, {1e307, true}, {-1e305, true}};
     for (const SizeCase& c : cases) {
-        // Stored values 11, 12, 13, 16 times the scale: mean 13, Ra 1.5, Rq sqrt(3.5).
+        // Stored values 11, 12, 13, 16 times the scale: mean 13; about their least-squares line
+        // Pa 1/2, Pq sqrt(3/10), Pt 7/5.
         std::vector<StoredSample> stored;
         for (double v : {11.0, 12.0, 13.0, 16.0})
             stored.push_back(StoredSample::Of(v * c.scale));
@@ -265,19 +272,77 @@ TEST(Profile, StatisticsOfHeightsOfAnySize) {
         const auto& s = p.Statistics;
         ASSERT_EQ(s.ValuedPoints, 4) << c.scale;
         EXPECT_NEAR(*s.Mean / c.scale, 13, 1e-12) << c.scale;
-        EXPECT_NEAR(*s.Ra / std::abs(c.scale), 1.5, 1e-12) << c.scale;
-        EXPECT_NEAR(*s.Rq / std::abs(c.scale), std::sqrt(3.5), 1e-12) << c.scale;
+        EXPECT_NEAR(*s.Pa / std::abs(c.scale), 0.5, 1e-12) << c.scale;
+        EXPECT_NEAR(*s.Pq / std::abs(c.scale), std::sqrt(0.3), 1e-12) << c.scale;
+        EXPECT_NEAR(*s.Pt / std::abs(c.scale), 1.4, 1e-12) << c.scale;
     }
     // Heights of both signs at the largest double: their departures span twice it, yet Rq is at
     // most half the span of the heights, so every figure is a double.
     const double big = std::numeric_limits<double>::max();
     ProfileUnits units;
     units.Values = true;
-    const Profile p = orvane::view2d::BuildProfile(
-        {0, 0, 1, 0}, {StoredSample::Of(big), StoredSample::Of(-big)}, 64, false, units);
+    const Profile p = orvane::view2d::BuildProfile({0, 0, 3, 0},
+                                                   {StoredSample::Of(big), StoredSample::Of(-big),
+                                                    StoredSample::Of(-big), StoredSample::Of(big)},
+                                                   64, false, units);
     EXPECT_EQ(*p.Statistics.Mean, 0.0);
-    EXPECT_EQ(*p.Statistics.Ra, big);
-    EXPECT_EQ(*p.Statistics.Rq, big);
+    EXPECT_EQ(*p.Statistics.Pa, big);
+    EXPECT_EQ(*p.Statistics.Pq, big);
+}
+
+// ISO 4287 takes the primary profile's figures about its least-squares mean line: a straight
+// profile has none however it is tilted, and a tilted wave has the wave's own figures, here
+// against the line solved again in long double from the normal equations' raw sums.
+TEST(Profile, PrimaryFiguresAboutTheLeastSquaresLine) {
+    ProfileUnits units;
+    units.Values = true;
+    const auto profile = [&](const std::function<double(int)>& z) {
+        std::vector<StoredSample> stored;
+        for (int i = 0; i <= 400; ++i)
+            stored.push_back(i == 7 ? StoredSample{StoredSample::State::NoData, 0}
+                                    : StoredSample::Of(z(i)));
+        return orvane::view2d::BuildProfile({0, 0, 400, 0}, stored, 64, false, units).Statistics;
+    };
+    struct Reference {
+        long double pa = 0, pq = 0, pt = 0;
+    };
+    const auto reference = [](const std::function<double(int)>& z) {
+        long double n = 0, st = 0, stt = 0, sz = 0, stz = 0;
+        for (int i = 0; i <= 400; ++i)
+            if (i != 7) {
+                const long double t = i, v = z(i);
+                n += 1, st += t, stt += t * t, sz += v, stz += t * v;
+            }
+        const long double slope = (n * stz - st * sz) / (n * stt - st * st);
+        const long double offset = (sz - slope * st) / n;
+        Reference r;
+        long double low = 1e300L, high = -1e300L, squares = 0;
+        for (int i = 0; i <= 400; ++i)
+            if (i != 7) {
+                const long double d = z(i) - (offset + slope * i);
+                r.pa += std::fabs(d) / n;
+                squares += d * d;
+                low = std::min(low, d), high = std::max(high, d);
+            }
+        r.pq = std::sqrt(squares / n);
+        r.pt = high - low;
+        return r;
+    };
+    for (double tilt : {0.0, 0.25, -3.0, 1e6}) {
+        SCOPED_TRACE(tilt);
+        const auto straight = profile([tilt](int i) { return 5 + tilt * i; });
+        EXPECT_NEAR(*straight.Pa, 0, 1e-9 * (1 + std::abs(tilt)));
+        EXPECT_NEAR(*straight.Pq, 0, 1e-9 * (1 + std::abs(tilt)));
+        EXPECT_NEAR(*straight.Pt, 0, 1e-9 * (1 + std::abs(tilt)));
+        const auto squareWave = [tilt](int i) { return tilt * i + ((i / 20) % 2 ? 1 : -1); };
+        const auto square = profile(squareWave);
+        const Reference r = reference(squareWave);
+        const double tolerance = 1e-9 * (1 + std::abs(tilt));
+        EXPECT_NEAR(*square.Pa, double(r.pa), tolerance);
+        EXPECT_NEAR(*square.Pq, double(r.pq), tolerance);
+        EXPECT_NEAR(*square.Pt, double(r.pt), tolerance);
+        EXPECT_NEAR(*square.Pa, 1, 0.05); // the wave's own, whatever the tilt
+    }
 }
 
 TEST(Profile, EndsWithoutAValueLeaveNoHeightDifference) {
@@ -301,7 +366,7 @@ TEST(Profile, EndsWithoutAValueLeaveNoHeightDifference) {
     const Profile none =
         BuildProfile(kLine, std::vector<std::optional<std::uint32_t>>(5), 8, false, {0, 1, 1});
     EXPECT_EQ(none.Statistics.MissingPoints, 5);
-    EXPECT_FALSE(none.Statistics.Mean || none.Statistics.Min || none.Statistics.Ra);
+    EXPECT_FALSE(none.Statistics.Mean || none.Statistics.Min || none.Statistics.Pa);
 }
 
 TEST(Profile, CsvTextIsTheSameInEveryLocale) {
@@ -483,7 +548,7 @@ TEST(ProfileFigures, SayUnitsAndMissingPoints) {
         QStringLiteral("length 2.5000 mm (5.0 px)   dX 1.5000 mm (3 px)   dY 2.0000 mm (4 px)\n"
                        "dZ 5.0000 mm   slope 63.43 deg\n"
                        "min 11.0000 mm   max 16.0000 mm   mean 13.0000 mm\n"
-                       "Pa 1.5000 mm   Pq 1.8708 mm   Pt 5.0000 mm\n"
+                       "Pa 0.7857 mm   Pq 0.8018 mm   Pt 1.8571 mm\n"
                        "1 of 5 points have no value (unreadable data) and are left out"));
     const Profile samples = BuildProfile(kLine, kSamples, 8, false, {0, 0, 0});
     EXPECT_TRUE(ProfileFiguresText(samples).startsWith(
@@ -568,7 +633,7 @@ TEST_F(ProfileFile, WidthAveragesTheHeightsAcrossTheLine) {
             ASSERT_NEAR(*p.HeightMm, sum / count, 1e-12) << i;
             EXPECT_EQ(p.Sample.value, narrow->Points[i].Sample.value); // the line's own pixel
         }
-        EXPECT_NE(wide->Statistics.Rq, narrow->Statistics.Rq);
+        EXPECT_NE(wide->Statistics.Pq, narrow->Statistics.Pq);
         EXPECT_NE(orvane::view2d::ProfileFiguresText(*wide).indexOf(
                       QStringLiteral("width %1 px").arg(width)),
                   -1);
