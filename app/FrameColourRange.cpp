@@ -24,11 +24,7 @@ double BasisOfShown(double height, const image::ImageModel& image, bool millimet
 } // namespace
 
 QString ImageFrame::ColourRangeUnit() const {
-    if (heightBasis_.Millimetres || image_.LevelsFromValues) {
-        const QString unit = measure::HeightDisplayOf(image_).Unit;
-        return unit.isEmpty() ? QStringLiteral("value") : unit;
-    }
-    return QStringLiteral("value");
+    return measure::FullRangeOf(image_).Unit;
 }
 
 void ImageFrame::SetColourRange(const measure::ColourRange& range) {
@@ -39,9 +35,10 @@ void ImageFrame::SetColourRange(const measure::ColourRange& range) {
 std::optional<ImageFrame::ShownColourRange> ImageFrame::ColourRangeShown() const {
     if (!image_.HasImage())
         return std::nullopt;
-    if (colourRange_.Kind == measure::ColourRangeKind::Full || !colourShown_)
-        return ShownColourRange{measure::ColourRangeKind::Full, image_.ShownLow(),
-                                image_.ShownHigh()};
+    if (colourRange_.Kind == measure::ColourRangeKind::Full || !colourShown_) {
+        const measure::FullRange full = measure::FullRangeOf(image_);
+        return ShownColourRange{measure::ColourRangeKind::Full, full.Low, full.High};
+    }
     return colourShown_;
 }
 

@@ -81,6 +81,15 @@ void ArealMeanPass::AddRow(std::int64_t row, std::int64_t firstColumn, const dou
     std::optional<double> shift;
     MeanLane lane0, lane1, lane2, lane3;
     std::int64_t seen = 0;
+    if (row >= rectangle_.FirstRow && row <= rectangle_.LastRow) {
+        // NaN is never the larger of two: pixels without a value leave the largest alone.
+        const std::int64_t begin = std::max<std::int64_t>(0, rectangle_.FirstColumn - firstColumn);
+        const std::int64_t end = std::min(count, rectangle_.LastColumn - firstColumn + 1);
+        double largest = largest_;
+        for (std::int64_t i = begin; i < end; ++i)
+            largest = std::max(largest, std::abs(z[i]));
+        largest_ = largest;
+    }
     ForEachLevelledChunk(
         rectangle_, form_, row, firstColumn, z, count, [&](const double* heights, std::int64_t n) {
             seen += n;
@@ -124,6 +133,7 @@ void ArealMeanPass::Merge(const ArealMeanPass& other) {
     sum_.Add(other.sum_);
     min_ = std::min(min_, other.min_);
     max_ = std::max(max_, other.max_);
+    largest_ = std::max(largest_, other.largest_);
 }
 
 double ArealMeanPass::Mean() const {
@@ -193,9 +203,9 @@ std::optional<ArealFigures> FinishAreal(const ArealMeanPass& meanPass,
     figures.Sv = figures.Mean - figures.Min;
     // Sz, maximum height: Sp + Sv, taken as Max - Min, which rounds once.
     figures.Sz = figures.Max - figures.Min;
-    // Ssk, skewness: mean of d³ / Sq³; Sku, kurtosis: mean of d⁴ / Sq⁴. A flat surface (Sq 0)
-    // has no shape to describe: both are given as 0 rather than 0/0.
-    if (meanSquare > 0) {
+    // Ssk, skewness: mean of d³ / Sq³; Sku, kurtosis: mean of d⁴ / Sq⁴. A flat surface has no
+    // shape to describe (see ArealFigures).
+    if (figures.Sq > kFlatSq * meanPass.LargestUnlevelled()) {
         figures.Ssk = momentPass.SumCubes() / n / (meanSquare * figures.Sq);
         figures.Sku = momentPass.SumFourthPowers() / n / (meanSquare * meanSquare);
     }
@@ -286,7 +296,7 @@ std::optional<ArealFigures> ArealHistogram::Finish(const std::vector<double>& he
     figures.Sp = figures.Max - figures.Mean;
     figures.Sv = figures.Mean - figures.Min;
     figures.Sz = figures.Max - figures.Min;
-    if (meanSquare > 0) {
+    if (figures.Sq > kFlatSq * std::max(std::abs(figures.Min), std::abs(figures.Max))) {
         figures.Ssk = moments[2].Value() / n / (meanSquare * figures.Sq);
         figures.Sku = moments[3].Value() / n / (meanSquare * meanSquare);
     }

@@ -37,6 +37,8 @@ public:
     // +inf and -inf without valid heights.
     double Min() const { return min_; }
     double Max() const { return max_; }
+    // The largest |height| of the valid pixels before the form is taken away.
+    double LargestUnlevelled() const { return largest_; }
 
 private:
     PixelRectangle rectangle_;
@@ -44,6 +46,7 @@ private:
     std::int64_t valid_ = 0, noData_ = 0;
     CompensatedSum sum_;
     double min_, max_;
+    double largest_ = 0;
 };
 
 // Pass 2: Σ|d|, Σd², Σd³, Σd⁴ of d = height - form - mean over the same rectangle.
@@ -70,13 +73,17 @@ private:
     std::array<CompensatedSum, 4> sums_;
 };
 
-// Sv is positive, the depth of the deepest pit below the mean; Ssk and Sku are 0 on a flat
-// surface (Sq 0).
+// Sv is positive, the depth of the deepest pit below the mean. Ssk and Sku describe a shape
+// only where there is one: nothing when Sq is at most kFlatSq x the largest |height| of the
+// valid pixels before levelling (a constant surface, or a perfect plane levelled away, whose
+// Sq is rounding and whose moments' ratios are noise).
 struct ArealFigures {
     std::int64_t Valid = 0, NoData = 0;
     double Mean = 0, Min = 0, Max = 0; // of the levelled heights
-    double Sa = 0, Sq = 0, Sp = 0, Sv = 0, Sz = 0, Ssk = 0, Sku = 0;
+    double Sa = 0, Sq = 0, Sp = 0, Sv = 0, Sz = 0;
+    std::optional<double> Ssk, Sku;
 };
+constexpr double kFlatSq = 1e-12;
 
 // The areal figures of a rectangle of 8- or 16-bit unsigned samples with no form taken away, in
 // one pass: a count per stored value. The figures then come from at most 65536 distinct heights

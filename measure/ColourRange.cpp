@@ -31,6 +31,15 @@ std::uint8_t RangeLevel(double height, double low, double high) {
     return std::uint8_t(std::min(level, 255.0));
 }
 
+FullRange FullRangeOf(const image::ImageModel& model) {
+    const HeightDisplay display = HeightDisplayOf(model);
+    const QString unit = display.Unit.isEmpty() ? QStringLiteral("value") : display.Unit;
+    if (model.LevelsFromValues || model.LevelledSpan || !display.Unit.isEmpty())
+        return {model.ShownLow(), model.ShownHigh(), unit};
+    const int bits = std::clamp<int>(model.BitsPerSample, 1, 16);
+    return {0.0, double((1u << bits) - 1), unit};
+}
+
 QString ColourRangeName(ColourRangeKind kind) {
     switch (kind) {
     case ColourRangeKind::Full:

@@ -73,6 +73,15 @@ bool RangeLevels(const image::TiffSource& source, const image::ImageModel& model
 image::ImageModel::LevelFractions
 RangeFractions(const image::ImageModel& model, const Levelling* levelling, double low, double high);
 
+// The heights the Full range spans (level 0 to level 255 of the open's picture, or of a
+// levelling's) and the unit they are shown in: the shown heights; for unsigned 8- and 16-bit
+// samples without a height range, their stored values 0 to 2^B - 1 ("value").
+struct FullRange {
+    double Low = 0, High = 0;
+    QString Unit;
+};
+FullRange FullRangeOf(const image::ImageModel& model);
+
 // "full", "data", "auto", "manual".
 QString ColourRangeName(ColourRangeKind kind);
 

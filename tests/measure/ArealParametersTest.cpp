@@ -87,7 +87,8 @@ PixelRectangle Whole(std::int64_t width, std::int64_t height) {
 }
 
 struct Expected {
-    double mean, sa, sq, sp, sv, sz, ssk, sku;
+    double mean, sa, sq, sp, sv, sz;
+    std::optional<double> ssk, sku; // nothing for a flat surface
 };
 
 void ExpectFigures(const ArealFigures& figures, const Expected& expected, double heightTolerance,
@@ -98,8 +99,14 @@ void ExpectFigures(const ArealFigures& figures, const Expected& expected, double
     EXPECT_NEAR(figures.Sp, expected.sp, heightTolerance) << "Sp";
     EXPECT_NEAR(figures.Sv, expected.sv, heightTolerance) << "Sv";
     EXPECT_NEAR(figures.Sz, expected.sz, heightTolerance) << "Sz";
-    EXPECT_NEAR(figures.Ssk, expected.ssk, ratioTolerance) << "Ssk";
-    EXPECT_NEAR(figures.Sku, expected.sku, ratioTolerance) << "Sku";
+    ASSERT_EQ(figures.Ssk.has_value(), expected.ssk.has_value()) << "Ssk";
+    ASSERT_EQ(figures.Sku.has_value(), expected.sku.has_value()) << "Sku";
+    if (expected.ssk) {
+        EXPECT_NEAR(*figures.Ssk, *expected.ssk, ratioTolerance) << "Ssk";
+    }
+    if (expected.sku) {
+        EXPECT_NEAR(*figures.Sku, *expected.sku, ratioTolerance) << "Sku";
+    }
     EXPECT_NEAR(figures.Sz, figures.Sp + figures.Sv, heightTolerance) << "Sz = Sp + Sv";
 }
 
@@ -148,8 +155,9 @@ TEST(ArealParametersTest, KnownSurfaces) {
          4,
          [](auto x, auto y) { return x == 2 && y == 1 ? -16.0 : 0.0; },
          {-1, 30.0 / 16, r15, 1, 15, 16, -210 / (15 * r15), 3165.0 / 225}},
-        // Flat: Ssk and Sku would be 0/0 and are given as 0.
-        {"flat", 3, 3, [](auto, auto) { return 5.0; }, {5, 0, 0, 0, 0, 0, 0, 0}},
+        // Flat: Ssk and Sku would be 0/0: there is no shape to describe.
+        {"flat", 3, 3, [](auto, auto) { return 5.0; }, {5, 0, 0, 0, 0, 0, {}, {}}},
+        {"flat at 0", 3, 3, [](auto, auto) { return 0.0; }, {0, 0, 0, 0, 0, 0, {}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

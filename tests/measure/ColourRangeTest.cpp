@@ -245,3 +245,40 @@ TEST(ColourRange, AutoAcrossEveryDecadeOfTheDoubles) {
     EXPECT_EQ(*automatic.Low, autoLow);
     EXPECT_EQ(*automatic.High, autoHigh);
 }
+
+// The Full range spans what levels 0 and 255 stand for: the heights of a range or a value file,
+// and for unsigned samples without a height range, every stored value of the depth.
+TEST(ColourRange, FullRangeIsWhatTheLevelsSpan) {
+    const struct {
+        const char* name;
+        int bits;
+        std::uint16_t minUm, maxUm; // no range when equal
+        const char* gdalNoData;
+        double low, high;
+        const char* unit;
+    } cases[] = {
+        {"8-bit, no range", 8, 0, 0, "", 0, 255, "value"},
+        {"16-bit, no range", 16, 0, 0, "", 0, 65535, "value"},
+        {"16-bit, 1 to 3 mm", 16, 1000, 3000, "", 1, 3, "mm"},
+        {"16-bit with no-data, 0 to 65.535 mm", 16, 0, 65535, "7", 0.001 * 10, 0.001 * 200, "mm"},
+        {"16-bit with no-data, no range", 16, 0, 0, "7", 10, 200, "value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffLayout layout;
+        layout.width = 16;
+        layout.height = 4;
+        layout.bitsPerSample = c.bits;
+        if (c.minUm != c.maxUm) {
+            layout.minSampleValue = c.minUm;
+            layout.maxSampleValue = c.maxUm;
+        }
+        layout.gdalNoData = QString::fromLatin1(c.gdalNoData);
+        const auto file =
+            WriteFile(layout, [](std::uint32_t x, std::uint32_t) { return x == 0 ? 10 : 200; });
+        const FullRange full = FullRangeOf(file->opened.model);
+        EXPECT_DOUBLE_EQ(full.Low, c.low);
+        EXPECT_DOUBLE_EQ(full.High, c.high);
+        EXPECT_EQ(full.Unit, QString::fromLatin1(c.unit));
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <tiffio.h>
@@ -199,13 +200,45 @@ TEST(MeasureAreal, FiguresOfARectangleOnTheLevelledSurface) {
     EXPECT_NEAR(f.Mean, 0, 1e-9);
     EXPECT_NEAR(f.Sa, sumAbs / n, 1e-9);
     EXPECT_NEAR(f.Sq, std::sqrt(sumSq / n), 1e-9);
-    EXPECT_NEAR(f.Sku, (sum4 / n) / std::pow(sumSq / n, 2), 1e-9);
-    EXPECT_NEAR(f.Ssk, 0, 1e-9);
+    EXPECT_NEAR(f.Sku.value_or(0), (sum4 / n) / std::pow(sumSq / n, 2), 1e-9);
+    EXPECT_NEAR(f.Ssk.value_or(1), 0, 1e-9);
     EXPECT_NEAR(f.Sp, amplitude, 1e-9);
     EXPECT_NEAR(f.Sv, amplitude, 1e-9);
     EXPECT_NEAR(f.Sz, 2 * amplitude, 1e-9);
     EXPECT_FALSE(areal.AreaMm2); // no resolution, no area
     EXPECT_TRUE(areal.Levelled);
+}
+
+// A perfect plane levelled by its own fit leaves rounding for Sq: its skewness and kurtosis would
+// be ratios of noise, and are none; so are a constant surface's. A wave as small keeps them.
+TEST(MeasureAreal, NoShapeFiguresOfALevelledPlane) {
+    const struct {
+        const char* name;
+        std::function<double(std::uint32_t, std::uint32_t)> z;
+        bool shaped;
+    } cases[] = {
+        {"tilted plane",
+         [](std::uint32_t x, std::uint32_t y) { return 1000.25 + 0.37 * x - 0.11 * y; }, false},
+        {"constant", [](std::uint32_t, std::uint32_t) { return 7.5; }, false},
+        {"plane with a fine wave",
+         [](std::uint32_t x, std::uint32_t y) {
+             return 1000.25 + 0.37 * x - 0.11 * y + 1e-6 * std::sin(x * 0.7);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = FloatFile(40, 30, c.z);
+        const TiffSource source = TiffSource::File(file->path);
+        const LevellingOutcome fitted =
+            FitLevelling(source, file->opened.model, FormKind::Plane, nullptr);
+        ASSERT_TRUE(fitted.Levelled);
+        const ArealOutcome areal = MeasureAreal(source, file->opened.model, {0, 0, 39, 29},
+                                                &fitted.Levelled->Form, nullptr);
+        ASSERT_TRUE(areal.Figures);
+        EXPECT_EQ(areal.Figures->Ssk.has_value(), c.shaped);
+        EXPECT_EQ(areal.Figures->Sku.has_value(), c.shaped);
+    }
 }
 
 // No-data pixels inside the rectangle are counted and left out; outside it they change nothing.
@@ -281,7 +314,7 @@ TEST(MeasureAreal, SixteenBitHeightsAndAreaInMillimetres) {
     EXPECT_NEAR(areal.Figures->Mean, 2.0, 1e-12);
     EXPECT_NEAR(areal.Figures->Sa, 1.0, 1e-12);
     EXPECT_NEAR(areal.Figures->Sq, 1.0, 1e-12);
-    EXPECT_NEAR(areal.Figures->Sku, 1.0, 1e-12);
+    EXPECT_NEAR(areal.Figures->Sku.value_or(0), 1.0, 1e-12);
 }
 
 } // namespace
@@ -343,8 +376,8 @@ TEST(MeasureAreal, CountingStoredValuesGivesTheTwoPassesFigures) {
         for (const auto& [x, y] : {std::pair{a.Mean, b.Mean},
                                    {a.Sa, b.Sa},
                                    {a.Sq, b.Sq},
-                                   {a.Ssk, b.Ssk},
-                                   {a.Sku, b.Sku},
+                                   {a.Ssk.value_or(-1), b.Ssk.value_or(-1)},
+                                   {a.Sku.value_or(-1), b.Sku.value_or(-1)},
                                    {a.Sp, b.Sp},
                                    {a.Sv, b.Sv}})
             EXPECT_NEAR(x, y, 1e-12 * (1 + std::fabs(y)));
