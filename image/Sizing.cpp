@@ -47,7 +47,8 @@ SizingResult SizeImage(std::uint32_t fileWidth, std::uint32_t fileHeight,
 
     while (g.ImageWidth > kMaxKeptWidth)
         thinOnceMore();
-    g.ImageWidth -= g.ImageWidth % 4;
+    // Every kept column is shown: a measuring tool hides no measured point to suit a picture's
+    // row alignment (the pictures that need one pad their own rows).
     g.SpanWidth = g.ImageWidth * g.ColumnStep;
     g.SpanHeight = g.ImageHeight * g.RowStep;
     if (g.ImageWidth == 0)

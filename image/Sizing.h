@@ -20,8 +20,7 @@ constexpr std::int64_t kMaxKeptWidth = 32768;
 // Thins a file of fileWidth x fileHeight pixels until it fits the pixel budget
 // (`maxKeptPixels`),
 // a trial allocation succeeds (at most kAllocationAttempts tries, each failure
-// thinning once more), and the kept width is at most kMaxKeptWidth and a
-// multiple of 4. `tryAllocate` returns true when a zero-filled block of the
+// thinning once more), and the kept width is at most kMaxKeptWidth. `tryAllocate` returns true when a zero-filled block of the
 // given size could be obtained (and released again).
 // A file narrower than 4 pixels is refused before any allocation (TooNarrow);
 // one that thinning leaves without a row is refused as TooLow.

@@ -68,9 +68,11 @@ TEST(Sizing, ThinsToTheLimits) {
         {"kept whole", 1000, 1000, 0, SizingOutcome::Ok, 1000, 1000, 1, 1000, 1000},
         {"pixel budget", 30000, 20000, 0, SizingOutcome::Ok, 15000, 10000, 2, 30000, 20000},
         {"width limit", 40000, 100, 0, SizingOutcome::Ok, 20000, 50, 2, 40000, 100},
-        {"multiple of 4", 1001, 500, 0, SizingOutcome::Ok, 1000, 500, 1, 1000, 500},
-        {"1002 wide", 1002, 10, 0, SizingOutcome::Ok, 1000, 10, 1, 1000, 10},
-        {"two failed allocations", 1000, 1000, 2, SizingOutcome::Ok, 332, 333, 3, 996, 999},
+        // Every column of a file kept whole is shown, whatever its width.
+        {"1001 wide", 1001, 500, 0, SizingOutcome::Ok, 1001, 500, 1, 1001, 500},
+        {"1002 wide", 1002, 10, 0, SizingOutcome::Ok, 1002, 10, 1, 1002, 10},
+        {"918 wide", 918, 256, 0, SizingOutcome::Ok, 918, 256, 1, 918, 256},
+        {"two failed allocations", 1000, 1000, 2, SizingOutcome::Ok, 333, 333, 3, 999, 999},
         {"ten failed allocations", 1000, 1000, 10, SizingOutcome::TooBig, 90, 90, 11, 1000, 1000},
         {"narrower than 4", 3, 100, 0, SizingOutcome::TooNarrow, 3, 100, 1, 3, 100},
         {"no row left", 40000, 1, 0, SizingOutcome::TooLow, 20000, 0, 2, 40000, 0},
@@ -116,7 +118,7 @@ TEST(Sizing, HugeHeaderStaysWithinTheBudget) {
     EXPECT_EQ(result.outcome, SizingOutcome::Ok);
     EXPECT_LE(r.ImageWidth * r.ImageHeight, kMaxKeptPixels);
     EXPECT_LE(r.ImageWidth, kMaxKeptWidth);
-    EXPECT_EQ(r.ImageWidth % 4, 0);
+    EXPECT_LE(r.SpanWidth, 4000000000);
     ASSERT_EQ(allocator.requests.size(), 1u);
     EXPECT_LE(allocator.requests[0], kMaxKeptPixels);
 }

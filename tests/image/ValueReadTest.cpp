@@ -194,7 +194,7 @@ TEST_P(ValueRead, LevelsMaskRangeAndValuesFollowTheFile) {
                              f.bits);
     double low = kInf, high = -kInf;
     std::int64_t holes = 0;
-    const std::uint32_t keptWidth = kWidth / 4 * 4; // the kept width is a multiple of 4
+    const std::uint32_t keptWidth = kWidth; // every column is kept
     for (std::uint32_t y = 0; y < kHeight; ++y)
         for (std::uint32_t x = 0; x < keptWidth; ++x) {
             const double v = values[y * kWidth + x];

@@ -29,8 +29,9 @@ QStringList OpenInvariantViolations(const OpenedImage& opened, std::int64_t limi
     const TiffTags& tags = opened.result.tags;
     require(m.HasImage(), "a read image has levels");
     require(m.ColumnStep == m.RowStep && m.ColumnStep >= 1, "steps are equal and positive");
-    require(m.ImageWidth > 0 && m.ImageWidth % 4 == 0 && m.ImageWidth <= kMaxKeptWidth,
-            "kept width is a positive multiple of 4, at most 32768");
+    require(m.ImageWidth > 0 && m.ImageWidth <= kMaxKeptWidth &&
+                m.ImageWidth * m.ColumnStep <= m.FileWidth,
+            "kept width is positive, at most 32768, and within the file");
     require(m.ImageHeight > 0 && m.LevelCount() <= kMaxKeptPixels, "kept pixels within the budget");
     require(limitBytes == 0 || m.LevelCount() <= limitBytes,
             "kept pixels within the allocation limit");
