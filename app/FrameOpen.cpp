@@ -53,7 +53,7 @@ void ImageFrame::OpenImage(const QString& path) {
     openDialog_.FileName = path;
     // One source for the open's read and the exact reader: the file as it was opened.
     const image::TiffSource source = image::TiffSource::File(path);
-    image::OpenStart start = image::BeginOpen(source, image_, *this);
+    image::OpenStart start = image::BeginOpen(source, *this);
     if (!start.read) {
         EndOpen(path, source, start.result);
         return;
@@ -113,12 +113,9 @@ void ImageFrame::ShowProgress(int percentage) {
 }
 
 void ImageFrame::Prepare(const QString&) {
-    // The old image goes: from here on the model is the new file's, and its
-    // levels are the reader's until the read ends.
+    // The old image goes: from here on the model is the new file's.
     view_.Loading = true;
     shownFile_.clear();
-    // The relief is the old image's until the new one is shown: hidden, a 3D
-    // view shown during the read draws nothing rather than seconds of mesh.
     scene_.heightField.SetVisible(false);
     DropExactReader();
     ui_.infoPanel->hide();
@@ -143,6 +140,13 @@ void ImageFrame::ShowFileLabels(const QString& fileName, const QString& resoluti
 }
 
 void ImageFrame::BeginRead() {
+    // While the next file is read the old picture is not shown (white), nor its relief: a 3D
+    // view shown during the read draws nothing rather than seconds of mesh. Both come back
+    // if not a row of the new file can be read.
+    reliefShownBeforeRead_ = scene_.heightField.Visible();
+    view_.Loading = true;
+    scene_.heightField.SetVisible(false);
+    ui_.imageBox->update();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QFrame* panel = ui_.progressPanel;
     panel->move(width() / 2 - panel->width() / 2, height() / 2);
@@ -154,6 +158,18 @@ void ImageFrame::BeginRead() {
 
 void ImageFrame::EndRead() {
     QApplication::restoreOverrideCursor();
+    // Whether or not the file is shown, the read is over (a file without a readable row leaves
+    // the image that was open).
+    ui_.progressPanel->hide();
+    ui_.progressLabel->move(20, ui_.progressLabel->y());
+}
+
+void ImageFrame::KeepOpenImage() {
+    view_.Loading = false;
+    if (image_.HasImage())
+        scene_.heightField.SetVisible(reliefShownBeforeRead_);
+    ui_.imageBox->update();
+    update();
 }
 
 bool ImageFrame::Display() {

@@ -337,6 +337,7 @@ private:
                         const QString& sizeText) override;
     void BeginRead() override;
     void EndRead() override;
+    void KeepOpenImage() override;
     bool Display() override;
     void PrepareRelief() override;
     void Finish() override;
@@ -489,6 +490,7 @@ private:
     QString shownFile_;
 
     bool openInProgress_ = false;
+    bool reliefShownBeforeRead_ = false; // the open image's relief, shown again if the read fails
     bool imageEverShown_ = false;
     std::unique_ptr<FileResolutionSave> fileResolutionSave_; // the save at file resolution running
     std::shared_ptr<image::SampleReader> exact_; // the shown file's samples; null without one

@@ -99,8 +99,7 @@ void TakeValueRange(const ValueRange& values, ImageModel& model) {
 
 } // namespace
 
-OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& steps,
-                    const OpenOptions& options) {
+OpenStart BeginOpen(const TiffSource& source, OpenSteps& steps, const OpenOptions& options) {
     OpenStart start;
     OpenResult& result = start.result;
     const QString name = source.inMemory ? source.path : QFileInfo(source.path).fileName();
@@ -153,26 +152,19 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
         return start;
     }
 
-    // From here on the new file replaces the open image.
-    steps.Prepare(source.path);
-    model = std::move(next);
-    steps.ShowBigTiffMarker(result.bigTiff);
-    steps.ShowFileLabels(name, ResolutionLabelText(model.Resolution, model.BitsPerSample),
-                         model.GeoPixel ? SizeLabelText(fileWidth, fileHeight, *model.GeoPixel)
-                                        : SizeLabelText(fileWidth, fileHeight, model.Resolution));
-
-    // Reading.
+    // Reading, into the new file's own buffer: the open image stays as it is until the read
+    // shows that the new file has something to show.
     steps.BeginRead();
-    const ImageGeometry geometry = model;
-    std::uint8_t* levels = model.SampleBuffer.get();
+    const ImageGeometry geometry = next;
+    std::uint8_t* levels = next.SampleBuffer.get();
     ReadOptions readOptions = options.read;
     readOptions.values = nullptr;
     readOptions.cancel = nullptr;
-    if (model.LevelsFromValues) {
-        std::uint8_t* mask = model.NoDataMask.get();
-        const SampleFormat format = model.Samples;
-        const NoDataMatch noData = model.NoData;
-        const ValueHeights storedHeights = model.StoredHeights;
+    if (next.LevelsFromValues) {
+        std::uint8_t* mask = next.NoDataMask.get();
+        const SampleFormat format = next.Samples;
+        const NoDataMatch noData = next.NoData;
+        const ValueHeights storedHeights = next.StoredHeights;
         start.read = [source, geometry, levels, mask, format, noData, storedHeights,
                       readOptions](const ProgressFunction& progress) {
             return ReadValues(source, geometry, levels, mask, format, noData, storedHeights,
@@ -183,8 +175,39 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
             return ReadSamples(source, geometry, levels, progress, readOptions);
         };
     }
+    start.path = source.path;
+    start.next = std::make_shared<ImageModel>(std::move(next));
     return start;
 }
+
+namespace {
+
+// Kept rows whose file rows could not be read have no value: a bit each in the mask (made for
+// them where the file declares none), left out of every figure as the file's own no-data pixels
+// are. False when memory for the mask ran out.
+bool MarkLostRows(const std::vector<RowRange>& lostKeptRows, ImageModel& model) {
+    if (lostKeptRows.empty())
+        return true;
+    const std::int64_t stride = MaskStride(model.ImageWidth);
+    if (!model.NoDataMask) {
+        model.NoDataMask.reset(new (std::nothrow) std::uint8_t[stride * model.ImageHeight]());
+        if (!model.NoDataMask)
+            return false;
+    }
+    for (const RowRange& rows : lostKeptRows)
+        for (std::int64_t row = std::max<std::int64_t>(rows.first, 0);
+             row < std::min(rows.end, model.ImageHeight); ++row) {
+            std::uint8_t* maskRow = model.NoDataMask.get() + row * stride;
+            std::fill(maskRow, maskRow + stride, std::uint8_t{0xFF});
+            // The bits past the last column stay clear, as the read leaves them.
+            if (model.ImageWidth % 8)
+                maskRow[stride - 1] = std::uint8_t((1u << (model.ImageWidth % 8)) - 1);
+            model.NoDataPixels += model.ImageWidth;
+        }
+    return true;
+}
+
+} // namespace
 
 OpenResult FinishOpen(OpenStart start, const ReadResult& read, ImageModel& model,
                       OpenSteps& steps) {
@@ -192,22 +215,38 @@ OpenResult FinishOpen(OpenStart start, const ReadResult& read, ImageModel& model
     const QString& name = start.fileName;
     result.read = read;
     steps.EndRead();
-    if (!result.read.failure.isEmpty() || !result.read.opened) {
+    const bool everyRowLost = start.next && result.read.unreadableRows >= start.next->SpanHeight;
+    if (!result.read.failure.isEmpty() || !result.read.opened || everyRowLost) {
+        // Nothing of the new file can be shown: the open image stays.
         result.outcome = OpenOutcome::NotRead;
-        model.SampleBuffer.reset();
-        steps.ImageLost();
-        steps.ShowMessage(MessageKind::Plain, result.read.failure.isEmpty()
+        steps.KeepOpenImage();
+        steps.ShowMessage(MessageKind::Plain, !result.read.failure.isEmpty()
+                                                  ? ReadFailedMessage(name, result.read.failure)
+                                              : !result.read.opened
                                                   ? UnopenableMessage(name, result.read.errors)
-                                                  : ReadFailedMessage(name, result.read.failure));
+                                                  : NoRowReadMessage(name, result.read.errors));
         return result;
     }
+
+    // From here on the new file replaces the open image.
+    steps.Prepare(start.path);
+    model = std::move(*start.next);
+    start.next.reset();
+    steps.ShowBigTiffMarker(result.bigTiff);
+    const std::uint32_t fileWidth = result.tags.ImageWidth.value_or(0);
+    const std::uint32_t fileHeight = result.tags.ImageLength.value_or(0);
+    steps.ShowFileLabels(name, ResolutionLabelText(model.Resolution, model.BitsPerSample),
+                         model.GeoPixel ? SizeLabelText(fileWidth, fileHeight, *model.GeoPixel)
+                                        : SizeLabelText(fileWidth, fileHeight, model.Resolution));
     if (model.LevelsFromValues)
         TakeValueRange(result.read.values, model);
     else if (model.Photometric == 0) // minimum is white
         InvertLevels(model.SampleBuffer.get(), model, result.read);
+    if (!MarkLostRows(result.read.lostKeptRows, model))
+        model.SampleBuffer.reset();
 
     result.outcome = OpenOutcome::NotDisplayed;
-    if (!steps.Display()) {
+    if (!model.SampleBuffer || !steps.Display()) {
         model.SampleBuffer.reset();
         steps.ImageLost();
         steps.ShowMessage(MessageKind::Plain, QStringLiteral("Problem in open image!"));
@@ -225,7 +264,7 @@ OpenResult FinishOpen(OpenStart start, const ReadResult& read, ImageModel& model
 
 OpenResult OpenImage(const TiffSource& source, ImageModel& model, OpenSteps& steps,
                      const OpenOptions& options) {
-    OpenStart start = BeginOpen(source, model, steps, options);
+    OpenStart start = BeginOpen(source, steps, options);
     if (!start.read)
         return start.result;
     const ReadResult read = steps.RunRead(start.read);

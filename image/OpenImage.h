@@ -21,14 +21,15 @@ enum class MessageKind {
 // order of the open. The defaults do nothing, so a caller without a window
 // (the fuzzer, the malformed-file tests) runs exactly the same open.
 //
-// A file is examined, validated, sized and given its level buffer before any
-// step but ShowMessage is called: a file refused on the way leaves the image
+// A file is examined, validated, sized and read into a level buffer of its
+// own before any step but ShowMessage, BeginRead and EndRead is called: a file
+// refused on the way, or of which not a row could be read, leaves the image
 // that was open as it was. From Prepare on, the new file replaces it.
 class OpenSteps {
 public:
     virtual ~OpenSteps() = default;
     virtual void ShowMessage(MessageKind kind, const QString& text) { (void)kind, (void)text; }
-    // The file was accepted: the old image's panels, texture and readout go.
+    // The file was read: the old image's panels, texture and readout go.
     virtual void Prepare(const QString& path) { (void)path; }
     virtual void ShowBigTiffMarker(bool shown) { (void)shown; }
     // The texts of the File, Resolution and Size labels of the accepted file.
@@ -44,6 +45,9 @@ public:
     virtual ReadResult RunRead(const ReadJob& read) { return read(nullptr); }
     // The read is over: normal cursor.
     virtual void EndRead() {}
+    // Not a row of the new file could be read: the image that was open is shown again as it
+    // was (a window may have hidden it while the read ran).
+    virtual void KeepOpenImage() {}
     // Shows the new image; false when the picture could not be built.
     virtual bool Display() { return true; }
     virtual void PrepareRelief() {}
@@ -83,12 +87,12 @@ struct OpenResult {
 };
 
 // Opens `source` into `model`: examines the tags and applies the acceptance
-// rules, sizes and allocates the levels, then replaces the model with the new
-// file's and reads the levels, inverts min-is-white files, and calls `steps`
-// for what a window shows on the way. Every message is given to
-// `steps.ShowMessage`. A file refused before its read leaves `model` as it
-// was; once the read has started, a failure leaves the new file's fields and
-// no levels.
+// rules, sizes and allocates the levels and reads them, then replaces the model
+// with the new file's, inverts min-is-white files, marks the pixels of rows that
+// could not be read as having no value, and calls `steps` for what a window
+// shows on the way. Every message is given to `steps.ShowMessage`. A file
+// refused before or by its read (no row read) leaves `model` as it was; a
+// picture that could not be built leaves the new file's fields and no levels.
 OpenResult OpenImage(const TiffSource& source, ImageModel& model, OpenSteps& steps,
                      const OpenOptions& options = {});
 
@@ -101,9 +105,10 @@ struct OpenStart {
     OpenResult result;
     ReadJob read; // empty when the open ended before its read
     QString fileName;
+    QString path;
+    std::shared_ptr<ImageModel> next; // the new file's model, whose levels the read fills
 };
-OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& steps,
-                    const OpenOptions& options = {});
+OpenStart BeginOpen(const TiffSource& source, OpenSteps& steps, const OpenOptions& options = {});
 OpenResult FinishOpen(OpenStart start, const ReadResult& read, ImageModel& model, OpenSteps& steps);
 
 // The same open without a window, recording its messages.

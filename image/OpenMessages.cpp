@@ -20,6 +20,11 @@ QString ReadFailedMessage(const QString& fileName, const QString& failure) {
     return QStringLiteral("Can't read \"%1\": %2").arg(fileName, failure);
 }
 
+QString NoRowReadMessage(const QString& fileName, const QStringList& errors) {
+    return QStringLiteral("Can't open \"%1\": none of its rows could be read.").arg(fileName) +
+           Details(errors);
+}
+
 QString SizingMessage(SizingOutcome outcome) {
     switch (outcome) {
     case SizingOutcome::Ok:
@@ -37,7 +42,7 @@ QString SizingMessage(SizingOutcome outcome) {
 QString UnreadableRowsMessage(std::int64_t unreadableRows, std::int64_t spanHeight,
                               const QString& fileName, const QStringList& errors) {
     return QStringLiteral("%1 of the %2 rows of \"%3\" could not be read; "
-                          "their pixels are shown as level 0.")
+                          "their pixels have no value and are left out of every figure.")
                .arg(unreadableRows)
                .arg(spanHeight)
                .arg(fileName) +

@@ -19,7 +19,10 @@ QString ReadFailedMessage(const QString& fileName, const QString& failure);
 // Why sizing gave up; empty for SizingOutcome::Ok.
 QString SizingMessage(SizingOutcome outcome);
 
-// Some rows could not be read; they are shown as level 0.
+// A read that ended without a single row of the file.
+QString NoRowReadMessage(const QString& fileName, const QStringList& errors);
+
+// Some rows could not be read; their pixels have no value.
 QString UnreadableRowsMessage(std::int64_t unreadableRows, std::int64_t spanHeight,
                               const QString& fileName, const QStringList& errors);
 

@@ -28,6 +28,7 @@ public:
         return readOutcome ? *readOutcome : read(nullptr);
     }
     void EndRead() override { calls << "EndRead"; }
+    void KeepOpenImage() override { calls << "KeepOpenImage"; }
     bool Display() override {
         calls << "Display";
         return true;
@@ -84,13 +85,14 @@ TEST(OpenSteps, AcceptedFileGoesThroughEveryStepInOrder) {
     ImageModel model;
     OpenImage(Source(Flat(Small())), model, steps);
     EXPECT_EQ(steps.calls,
-              QStringList({"Prepare", "ShowBigTiffMarker", "ShowFileLabels", "BeginRead", "RunRead",
-                           "EndRead", "Display", "PrepareRelief", "Finish"}));
+              QStringList({"BeginRead", "RunRead", "EndRead", "Prepare", "ShowBigTiffMarker",
+                           "ShowFileLabels", "Display", "PrepareRelief", "Finish"}));
 }
 
-// A read that could not open the file, or that stopped on a failure of its own (memory),
-// ends the open without an image, and says why.
-TEST(OpenSteps, ReadThatCouldNotRunLeavesNoImage) {
+// A read that could not open the file, that stopped on a failure of its own (memory), or that
+// could not read a single row ends the open with the image that was open still there, and says
+// why: a truncated file never replaces a good image with a flat one.
+TEST(OpenSteps, ReadWithoutARowLeavesTheOpenImage) {
     const QByteArray bytes = Flat(Small());
     ReadResult notOpened;
     notOpened.unreadableRows = 8;
@@ -99,23 +101,53 @@ TEST(OpenSteps, ReadThatCouldNotRunLeavesNoImage) {
     outOfMemory.opened = true;
     outOfMemory.unreadableRows = 8;
     outOfMemory.failure = QStringLiteral("Not enough memory to read the file.");
+    ReadResult everyRowLost;
+    everyRowLost.opened = true;
+    everyRowLost.unreadableRows = 8;
+    everyRowLost.lostKeptRows = {RowRange{0, 8}};
+    everyRowLost.errors = QStringList{"TIFFReadEncodedStrip: Read error"};
     const std::pair<ReadResult, QString> cases[] = {
         {notOpened, "TIFFOpen: gone"},
         {outOfMemory, "Can't read \"memory\": Not enough memory to read the file."},
+        {everyRowLost, "Can't open \"memory\": none of its rows could be read."},
     };
     for (const auto& [read, said] : cases) {
+        SCOPED_TRACE(said.toStdString());
         RecordedSteps steps;
         ImageModel model;
+        ASSERT_EQ(OpenImage(Source(Flat(Small(20, 4))), model, steps).outcome, OpenOutcome::Shown);
+        const std::uint8_t* levels = model.Levels();
+        steps.calls.clear();
         steps.readOutcome = read;
         const OpenResult result = OpenImage(Source(bytes), model, steps);
         EXPECT_EQ(result.outcome, OpenOutcome::NotRead);
-        EXPECT_FALSE(model.HasImage());
-        EXPECT_FALSE(steps.calls.contains("Display"));
-        EXPECT_FALSE(steps.calls.contains("Finish"));
-        ASSERT_TRUE(steps.calls.contains("ImageLost"));
+        EXPECT_EQ(model.Levels(), levels);
+        EXPECT_EQ(model.ImageWidth, 20);
+        EXPECT_EQ(steps.calls, QStringList({"BeginRead", "RunRead", "EndRead", "KeepOpenImage",
+                                            steps.calls.last()}));
         ASSERT_TRUE(steps.calls.last().startsWith("message: "));
         EXPECT_TRUE(steps.calls.last().contains(said)) << steps.calls.last().toStdString();
     }
+}
+
+// Rows that could not be read have no value: marked in the mask (made for them in a file that
+// declares no no-data value), counted, and left at level 0, which the histogram leaves out.
+TEST(OpenSteps, LostRowsHaveNoValue) {
+    ReadResult someLost;
+    someLost.opened = true;
+    someLost.unreadableRows = 3;
+    someLost.lostKeptRows = {RowRange{2, 4}, RowRange{7, 8}};
+    RecordedSteps steps;
+    steps.readOutcome = someLost;
+    ImageModel model;
+    const OpenResult result = OpenImage(Source(Flat(Small(13, 8))), model, steps);
+    ASSERT_EQ(result.outcome, OpenOutcome::Shown);
+    EXPECT_EQ(model.NoDataPixels, 3 * 13);
+    for (std::int64_t row = 0; row < 8; ++row)
+        for (std::int64_t column = 0; column < 13; ++column)
+            EXPECT_EQ(model.NoDataAt(column, row), row == 2 || row == 3 || row == 7)
+                << column << "," << row;
+    EXPECT_TRUE(steps.calls.last().contains("have no value")) << steps.calls.last().toStdString();
 }
 
 // The pixel size comes from XResolution in the unit ResolutionUnit names: inches (2, also the

@@ -114,6 +114,14 @@ TEST_P(HostileHeader, StaysWithinTheBudgetAndReportsTheLoss) {
         EXPECT_NE(image.result.outcome, OpenOutcome::Shown);
         return;
     }
+    if (c.readableFileRows == 0) {
+        // Not a row to show: refused, and a window keeps the image it had.
+        EXPECT_EQ(image.result.outcome, OpenOutcome::NotRead);
+        ASSERT_EQ(image.messages.size(), 1);
+        EXPECT_TRUE(image.messages[0].contains(QStringLiteral("none of its rows could be read")))
+            << image.messages[0].toStdString();
+        return;
+    }
     ASSERT_EQ(image.result.outcome, OpenOutcome::Shown) << image.messages.join(" | ").toStdString();
     EXPECT_EQ(image.result.read.unreadableRows, image.model.SpanHeight - c.readableFileRows)
         << image.messages.join(" | ").toStdString();
@@ -226,7 +234,7 @@ TEST(LibraryMessages, AreCappedWithACountOfTheRest) {
         b[at + 1] = char(0xFF);
     }
     const OpenedImage image = OpenBytes(b);
-    ASSERT_EQ(image.result.outcome, OpenOutcome::Shown);
+    ASSERT_EQ(image.result.outcome, OpenOutcome::NotRead); // not a row could be read
     EXPECT_EQ(image.result.read.unreadableRows, 200);
     ASSERT_EQ(image.result.read.errors.size(), TiffHandle::kMaxCollectedMessages + 1);
     EXPECT_TRUE(image.result.read.errors.back().contains(QStringLiteral("more messages")))

@@ -73,6 +73,8 @@ constexpr auto Read = OpenOutcome::Shown;
 constexpr auto Rejected = OpenOutcome::Rejected;
 constexpr auto NotSized = OpenOutcome::NotSized;
 constexpr auto Unopenable = OpenOutcome::Unopenable;
+constexpr auto NotRead = OpenOutcome::NotRead; // not a row could be read
+const QString kNoRow = QStringLiteral("Can't open \"case.tif\": none of its rows could be read.");
 
 const Case kCases[] = {
     {"intact file", Good, {Read, {}, {}, kWidth, kHeight, 0, kHeight}},
@@ -91,9 +93,7 @@ const Case kCases[] = {
     {"cut one and a half strips",
      [] { return CutTail(1024 + 512); },
      {Read, {}, "16 of the 48 rows", kWidth, kHeight, 16, 32}},
-    {"all pixel data cut",
-     [] { return CutTail(6 * 1024); },
-     {Read, {}, "48 of the 48 rows", kWidth, kHeight, 48, 0}},
+    {"all pixel data cut", [] { return CutTail(6 * 1024); }, {NotRead, {}, kNoRow}},
     // Header damage.
     {"wrong byte-order mark",
      [] {
@@ -132,10 +132,10 @@ const Case kCases[] = {
      {Read, {}, {}, kWidth, 1, 0, 1}},
     {"strip offsets past the end",
      [] { return Patched(TIFFTAG_STRIPOFFSETS, std::uint32_t(Good().size()) + 4096); },
-     {Read, {}, "48 of the 48 rows", kWidth, kHeight, 48, 0}},
+     {NotRead, {}, kNoRow}},
     {"strip byte counts past the end",
      [] { return Patched(TIFFTAG_STRIPBYTECOUNTS, 0xFFFF); },
-     {Read, {}, "48 of the 48 rows", kWidth, kHeight, 48, 0}},
+     {NotRead, {}, kNoRow}},
     // Data the viewer cannot show as heights.
     {"compression unknown to the library",
      [] { return Patched(TIFFTAG_COMPRESSION, 60000); },
@@ -237,7 +237,7 @@ TEST_P(MalformedFile, MemoryBlockGivesTheSameResultAsTheFile) {
 }
 
 // A min-is-white file's levels are inverted after the read, all but those of
-// rows that could not be read: they stay level 0, as the message says.
+// rows that could not be read: they stay level 0 and have no value.
 struct LostRowsCase {
     const char* name;
     QByteArray (*make)();
@@ -292,6 +292,10 @@ TEST(MinIsWhite, LostRowsStayAtLevelZero) {
         file.write(c.make());
         file.close();
         const OpenedImage image = OpenWithoutWindow(TiffSource::File(path));
+        if (c.firstLost == 0 && c.endLost == kHeight) { // not a row to show: refused
+            EXPECT_EQ(image.result.outcome, OpenOutcome::NotRead) << c.name;
+            continue;
+        }
         ASSERT_EQ(image.result.outcome, OpenOutcome::Shown) << c.name;
         ASSERT_EQ(image.model.ImageHeight, kHeight) << c.name;
         EXPECT_GT(image.result.read.unreadableRows, 0) << c.name;
