@@ -157,7 +157,10 @@ OpenStart BeginOpen(const TiffSource& source, ImageModel& model, OpenSteps& step
     steps.Prepare(source.path);
     model = std::move(next);
     steps.ShowBigTiffMarker(result.bigTiff);
-    steps.ShowFileLabels(name, ResolutionLabelText(model.Resolution, model.BitsPerSample),
+    steps.ShowFileLabels(name,
+                         model.GeoPixel
+                             ? ResolutionLabelText(*model.GeoPixel, model.BitsPerSample)
+                             : ResolutionLabelText(model.Resolution, model.BitsPerSample),
                          model.GeoPixel ? SizeLabelText(fileWidth, fileHeight, *model.GeoPixel)
                                         : SizeLabelText(fileWidth, fileHeight, model.Resolution));
 
