@@ -59,6 +59,7 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
     model.MmPerHeightUnit = 0;
     model.StoredHeights = {};
     model.GeoPixel.reset();
+    model.Georeference = GeoReference();
     const bool rangeSamples = model.Samples.kind == SampleKind::Unsigned &&
                               (model.Samples.bits == 8 || model.Samples.bits == 16);
     if (model.LevelsFromValues && rangeSamples && !tags.Geo.GeoTiff &&
@@ -79,6 +80,7 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
             model.MmPerHeightUnit = MmPerUnit(tags.Geo.HeightUnit);
         }
         model.GeoPixel = tags.Geo.Pixel;
+        model.Georeference = tags.Geo;
     }
 }
 
