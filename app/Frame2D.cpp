@@ -209,7 +209,7 @@ std::optional<ScaleBar> ImageFrame::ShownScaleBar() const {
         return std::nullopt;
     const QSize box = ui_.imageBox->size();
     return ScaleBarFor(box.width(), FilePixelsPerBoxPixel(view_.Window, Box(), image_),
-                       image_.MmPerPixelX());
+                       PixelLengthOf(image_));
 }
 
 QImage ImageFrame::NoDataOverlay() const {

@@ -4,6 +4,7 @@
 #include "app/HistogramChart.h"
 #include "app/ImageFrame.h"
 #include "app/ProfilePanel.h"
+#include "image/GeoTiffInfo.h"
 #include "panels/InfoText.h"
 #include "panels/PanelPlacement.h"
 
@@ -67,7 +68,8 @@ void ImageFrame::ShowTiffInfo() {
     memo->clear();
     const QStringList lines =
         panels::InfoPanelLines(image_.ScannerSoftware, image_.ScannerModel, image_.AcquisitionDate,
-                               image_.AcquisitionSetup, image_.AcquisitionInfo);
+                               image_.AcquisitionSetup, image_.AcquisitionInfo,
+                               image::GeoTiffInfoLines(image_.Georeference));
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     // The memo's own width decides the wrapping (its viewport is not laid out
     // while the panel is hidden).

@@ -14,13 +14,18 @@ namespace orvane::image {
 namespace {
 
 constexpr std::uint32_t kNoDataTag = 42113;
+constexpr std::uint32_t kGdalMetadataTag = 42112;
 constexpr std::uint32_t kPixelScaleTag = 33550;
+constexpr std::uint32_t kTiePointTag = 33922;
 constexpr std::uint32_t kKeyDirectoryTag = 34735;
 constexpr std::uint32_t kDoubleParamsTag = 34736;
 constexpr std::uint32_t kAsciiParamsTag = 34737;
 
 constexpr int kModelTypeKey = 1024;
+constexpr int kRasterTypeKey = 1025;
+constexpr int kGeographicTypeKey = 2048;
 constexpr int kAngularUnitsKey = 2054;
+constexpr int kProjectedTypeKey = 3072;
 constexpr int kLinearUnitsKey = 3076;
 constexpr int kVerticalUnitsKey = 4099;
 
@@ -28,6 +33,7 @@ constexpr int kModelProjected = 1;
 constexpr int kModelGeographic = 2;
 constexpr int kUnitMetre = 9001;
 constexpr int kUnitDegree = 9102;
+constexpr int kRasterPixelIsPoint = 2;
 
 // The values of a tag held as an array of one TIFF type. libtiff 4.5 reads tags
 // it has no definition for as anonymous fields (a count and a pointer); a
@@ -254,6 +260,30 @@ GeoUnit HeightUnit(const KeyDirectory& directory) {
     return NamedUnit(UnitKind::Metre, QStringLiteral("m"), 0);
 }
 
+GeoKeyCodes KeyCodes(const KeyDirectory& directory) {
+    GeoKeyCodes codes;
+    codes.ModelType = directory.Code(kModelTypeKey);
+    codes.RasterType = directory.Code(kRasterTypeKey);
+    codes.GeographicCrs = directory.Code(kGeographicTypeKey);
+    codes.AngularUnits = directory.Code(kAngularUnitsKey);
+    codes.ProjectedCrs = directory.Code(kProjectedTypeKey);
+    codes.LinearUnits = directory.Code(kLinearUnitsKey);
+    codes.VerticalUnits = directory.Code(kVerticalUnitsKey);
+    return codes;
+}
+
+std::vector<TiePoint> ReadTiePoints(TIFF* tif) {
+    const auto values = ReadTagArray<double>(tif, kTiePointTag, TIFF_DOUBLE);
+    if (!values || values->count % 6 != 0)
+        return {};
+    std::vector<TiePoint> points;
+    for (std::uint32_t i = 0; i < values->count; i += 6) {
+        const double* v = values->data + i;
+        points.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+    }
+    return points;
+}
+
 } // namespace
 
 std::optional<NoDataValue> ParseNoDataText(std::string_view text) {
@@ -336,7 +366,28 @@ GeoReference ReadGeoReference(TIFF* tif) {
         geo.Pixel = PixelSize{x, y, PixelUnit(*directory)};
     geo.ScaleZ = scale->data[2];
     geo.HeightUnit = HeightUnit(*directory);
+    geo.Keys = KeyCodes(*directory);
+    geo.TiePoints = ReadTiePoints(tif);
+    if (const auto metadata = ReadTagText(tif, kGdalMetadataTag))
+        geo.GdalMetadata = QString::fromUtf8(metadata->data(), qsizetype(metadata->size()));
     return geo;
+}
+
+std::optional<MapPosition> MapPositionOf(const GeoReference& geo, double column, double row) {
+    if (!geo.GeoTiff || geo.TiePoints.empty() || !geo.Pixel)
+        return std::nullopt;
+    const GeoUnit& unit = geo.Pixel->Unit;
+    const bool geographic = unit.Kind == UnitKind::Degree;
+    if (!geographic && !(MmPerUnit(unit) > 0))
+        return std::nullopt;
+    const TiePoint& tie = geo.TiePoints.front();
+    const double centre = geo.Keys.RasterType == kRasterPixelIsPoint ? 0.0 : 0.5;
+    MapPosition position;
+    position.X = tie.X + (column + centre - tie.I) * geo.Pixel->X;
+    position.Y = tie.Y - (row + centre - tie.J) * geo.Pixel->Y;
+    position.Unit = unit.Name;
+    position.Geographic = geographic;
+    return position;
 }
 
 } // namespace orvane::image

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 typedef struct tiff TIFF;
 
@@ -83,6 +84,24 @@ struct PixelSize {
     GeoUnit Unit;
 };
 
+// A ModelTiepointTag (33922) entry: raster point (I, J, K) lies at model point (X, Y, Z).
+struct TiePoint {
+    double I = 0, J = 0, K = 0;
+    double X = 0, Y = 0, Z = 0;
+};
+
+// The codes of the key directory's keys that say which system a GeoTIFF's map is in; none for
+// an absent key or one holding anything but one code.
+struct GeoKeyCodes {
+    std::optional<int> ModelType;     // GTModelTypeGeoKey (1024): 1 projected, 2 geographic
+    std::optional<int> RasterType;    // GTRasterTypeGeoKey (1025): 1 pixel is area, 2 point
+    std::optional<int> GeographicCrs; // GeographicTypeGeoKey (2048), an EPSG code
+    std::optional<int> AngularUnits;  // GeogAngularUnitsGeoKey (2054)
+    std::optional<int> ProjectedCrs;  // ProjectedCSTypeGeoKey (3072), an EPSG code
+    std::optional<int> LinearUnits;   // ProjLinearUnitsGeoKey (3076)
+    std::optional<int> VerticalUnits; // VerticalUnitsGeoKey (4099)
+};
+
 // What a GeoTIFF's pixels and sample values measure, from ModelPixelScaleTag
 // (33550) and the GeoKeyDirectoryTag (34735) with its double (34736) and
 // text (34737) parameters.
@@ -105,8 +124,29 @@ struct GeoReference {
     // names another unit; unknown for a file that is no GeoTIFF or whose key
     // holds no unit code.
     GeoUnit HeightUnit;
+    // For a GeoTIFF only: the codes above, the tie points (none when the tag's count is no
+    // multiple of six) and the GDAL_METADATA tag's (42112) XML text as stored.
+    GeoKeyCodes Keys;
+    std::vector<TiePoint> TiePoints;
+    QString GdalMetadata;
 };
 
 GeoReference ReadGeoReference(TIFF* tif);
+
+// Where a file pixel's centre lies on the map: easting and northing in the projection's unit
+// ("m", "ft", "ftUS", "km"), or longitude and latitude in degrees ("deg", Geographic).
+struct MapPosition {
+    double X = 0;
+    double Y = 0;
+    QString Unit;
+    bool Geographic = false;
+};
+
+// The map position of the centre of file pixel (column, row) (rows downwards), from the first
+// tie point and the pixel scale: X = tieX + (column + 0.5 - tieI) x scaleX and Y = tieY - (row +
+// 0.5 - tieJ) x scaleY where a pixel is an area (GTRasterTypeGeoKey 1 or absent); without the
+// halves where it is a point (2), whose tie point is then at the pixel's centre. Nothing without a
+// tie point, a pixel scale, or a unit of length or degrees.
+std::optional<MapPosition> MapPositionOf(const GeoReference& geo, double column, double row);
 
 } // namespace orvane::image

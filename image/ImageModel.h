@@ -89,6 +89,8 @@ struct ImageModel : ImageGeometry {
     ValueHeights StoredHeights;
     // A GeoTIFF's pixel size (in its unit), which then replaces the resolution for lengths.
     std::optional<PixelSize> GeoPixel;
+    // A GeoTIFF's keys, tie points and GDAL metadata (GeoTiff false for any other file).
+    GeoReference Georeference;
     // Millimetres per pixel along a row and down a column: from a GeoTIFF scale in a length
     // unit, else from the resolution (the same both ways); nothing when unknown or in degrees.
     std::optional<double> MmPerPixelX() const;

@@ -59,6 +59,7 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
     model.MmPerHeightUnit = 0;
     model.StoredHeights = {};
     model.GeoPixel.reset();
+    model.Georeference = GeoReference();
     const bool rangeSamples = model.Samples.kind == SampleKind::Unsigned &&
                               (model.Samples.bits == 8 || model.Samples.bits == 16);
     if (model.LevelsFromValues && rangeSamples && !tags.Geo.GeoTiff &&
@@ -79,6 +80,7 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
             model.MmPerHeightUnit = MmPerUnit(tags.Geo.HeightUnit);
         }
         model.GeoPixel = tags.Geo.Pixel;
+        model.Georeference = tags.Geo;
     }
 }
 
@@ -235,7 +237,10 @@ OpenResult FinishOpen(OpenStart start, const ReadResult& read, ImageModel& model
     steps.ShowBigTiffMarker(result.bigTiff);
     const std::uint32_t fileWidth = result.tags.ImageWidth.value_or(0);
     const std::uint32_t fileHeight = result.tags.ImageLength.value_or(0);
-    steps.ShowFileLabels(name, ResolutionLabelText(model.Resolution, model.BitsPerSample),
+    steps.ShowFileLabels(name,
+                         model.GeoPixel
+                             ? ResolutionLabelText(*model.GeoPixel, model.BitsPerSample)
+                             : ResolutionLabelText(model.Resolution, model.BitsPerSample),
                          model.GeoPixel ? SizeLabelText(fileWidth, fileHeight, *model.GeoPixel)
                                         : SizeLabelText(fileWidth, fileHeight, model.Resolution));
     if (model.LevelsFromValues)

@@ -23,6 +23,18 @@ QStringList InfoPanelLines(const QString& scannerSoftware, const QString& scanne
             acquisitionInfo};
 }
 
+QStringList InfoPanelLines(const QString& scannerSoftware, const QString& scannerModel,
+                           const QString& acquisitionDate, const QString& acquisitionSetup,
+                           const QString& acquisitionInfo, const QStringList& geoTiffLines) {
+    if (!geoTiffLines.isEmpty() && !scannerSoftware.startsWith(QLatin1Char('S')))
+        return geoTiffLines;
+    QStringList lines = InfoPanelLines(scannerSoftware, scannerModel, acquisitionDate,
+                                       acquisitionSetup, acquisitionInfo);
+    if (!geoTiffLines.isEmpty())
+        lines << QString() << geoTiffLines;
+    return lines;
+}
+
 int InfoMemoHeight(int displayLines, int characterHeightPx) {
     return static_cast<int>(displayLines * (3.5 + characterHeightPx));
 }

@@ -10,6 +10,11 @@ namespace orvane::panels {
 QStringList InfoPanelLines(const QString& scannerSoftware, const QString& scannerModel,
                            const QString& acquisitionDate, const QString& acquisitionSetup,
                            const QString& acquisitionInfo);
+// The same with a GeoTIFF's lines (image::GeoTiffInfoLines): after the scanner texts and an
+// empty line, or alone in place of "No Information in this file."; none leaves the lines above.
+QStringList InfoPanelLines(const QString& scannerSoftware, const QString& scannerModel,
+                           const QString& acquisitionDate, const QString& acquisitionSetup,
+                           const QString& acquisitionInfo, const QStringList& geoTiffLines);
 
 // Memo height for a line count: each line takes 3.5 pixels more than the
 // font's character height in pixels (14.5 pixels at 11), truncated to whole

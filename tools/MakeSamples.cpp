@@ -106,8 +106,13 @@ int main(int argc, char** argv) {
     dem.predictor = 3; // floating-point differencing
     dem.rowsPerStrip = 16;
     dem.modelPixelScale = {2.0, 2.0, 0.0};
-    // A projected system in metres: model type projected, raster type area, metre units.
-    dem.geoKeys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3076, 0, 1, 9001};
+    // UTM zone 33N (EPSG 32633): model type projected, raster type area, metre units; the
+    // top-left corner at easting 500000 m, northing 4650000 m.
+    dem.geoKeys = {1, 1, 0, 4, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 32633, 3076, 0, 1, 9001};
+    dem.modelTiepoints = {0, 0, 0, 500000, 4650000, 0};
+    dem.gdalMetadata =
+        QStringLiteral("<GDALMetadata><Item name=\"DESCRIPTION\" sample=\"0\" role=\"description\">"
+                       "Terrain</Item></GDALMetadata>");
     dem.description = "Elevation model sample: 2 m pixels, heights in metres, a lake not measured.";
 
     TiffLayout profilometer;

@@ -218,12 +218,17 @@ QJsonValue ExactReport(const ImageFrame& f) {
     const bool stored = (value || noData) && std::isfinite(r.sample.sample);
     const std::optional<double> levelled = f.LevelledReadout();
     const bool levelledMm = levelled && f.Levelled() && f.Levelled()->Millimetres;
+    QJsonValue map;
+    if (const auto position =
+            image::MapPositionOf(m.Georeference, double(r.pixel.Column), double(r.pixel.Row)))
+        map = QJsonObject{{"x", position->X}, {"y", position->Y}, {"unit", position->Unit}};
     return QJsonObject{{"column", double(r.pixel.Column)},
                        {"row", double(r.pixel.Row)},
                        {"sample", stored ? QJsonValue(r.sample.sample) : QJsonValue()},
                        {"height_mm", Nullable(height)},
                        {"levelled_mm", levelledMm ? QJsonValue(*levelled) : QJsonValue()},
-                       {"no_data", noData}};
+                       {"no_data", noData},
+                       {"map", map}};
 }
 
 QString LevelKindName(measure::FormKind kind) {

@@ -103,6 +103,10 @@ bool Write(const QString& path, const TiffLayout& layout, const PutSample& put) 
         TIFFSetField(tif, 33550, int(layout.modelPixelScale.size()), layout.modelPixelScale.data());
     if (!layout.geoKeys.empty())
         TIFFSetField(tif, 34735, int(layout.geoKeys.size()), layout.geoKeys.data());
+    if (!layout.modelTiepoints.empty())
+        TIFFSetField(tif, 33922, int(layout.modelTiepoints.size()), layout.modelTiepoints.data());
+    if (!layout.gdalMetadata.isEmpty())
+        TIFFSetField(tif, 42112, layout.gdalMetadata.toUtf8().constData());
 
     const int perRow = layout.planar == 2 ? 1 : spp; // samples per pixel in one plane
     const int planes = layout.planar == 2 ? spp : 1;
@@ -150,9 +154,11 @@ bool Write(const QString& path, const TiffLayout& layout, const PutSample& put) 
 void RegisterExtraTags(TIFF* tif) {
     static const TIFFFieldInfo kFields[] = {
         {33550, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelPixelScale")},
+        {33922, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTiepoint")},
         {34735, -1, -1, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
         {34736, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoDoubleParams")},
         {34737, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GeoAsciiParams")},
+        {42112, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDAL_METADATA")},
         {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDAL_NODATA")},
     };
     TIFFMergeFieldInfo(tif, kFields, sizeof kFields / sizeof kFields[0]);

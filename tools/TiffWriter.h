@@ -35,6 +35,8 @@ struct TiffLayout {
     QString gdalNoData;                                   // empty: no GDAL_NODATA tag
     std::vector<double> modelPixelScale;                  // empty: no ModelPixelScaleTag
     std::vector<std::uint16_t> geoKeys;                   // empty: no GeoKeyDirectoryTag
+    std::vector<double> modelTiepoints; // I, J, K, X, Y, Z a point; empty: no ModelTiepointTag
+    QString gdalMetadata;               // XML; empty: no GDAL_METADATA tag
 };
 
 // `sample(x, y, s)` gives sample s of pixel (x, y); it is truncated to the bit depth.
@@ -47,7 +49,8 @@ bool WriteTiff(const QString& path, const TiffLayout& layout,
 bool WriteTiffValues(const QString& path, const TiffLayout& layout,
                      const std::function<double(std::uint32_t x, std::uint32_t y)>& value);
 
-// Makes the GeoTIFF and GDAL_NODATA tags known to `tif`, so that they can be written.
+// Makes the GeoTIFF, GDAL_METADATA and GDAL_NODATA tags known to `tif`, so that they can be
+// written.
 void RegisterExtraTags(TIFF* tif);
 
 } // namespace orvane::tools

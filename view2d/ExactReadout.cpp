@@ -44,6 +44,16 @@ QString HeightText(double height, const image::ImageModel& image) {
     return image.HeightUnit == QLatin1String("mm") ? Mm(height) : QString::number(height, 'g', 9);
 }
 
+// "   E 500015.00 m   N 4649761.00 m" (to a centimetre in metres), or "   lon 12.345678°   lat
+// 45.678901°" (a microdegree: about 0.1 m).
+QString MapText(const image::MapPosition& map) {
+    if (map.Geographic)
+        return QStringLiteral("   lon %1\u00b0   lat %2\u00b0")
+            .arg(image::FormatFixed(map.X, 15, 6), image::FormatFixed(map.Y, 15, 6));
+    return QStringLiteral("   E %1 %3   N %2 %3")
+        .arg(image::FormatFixed(map.X, 15, 2), image::FormatFixed(map.Y, 15, 2), map.Unit);
+}
+
 // The range of the values shown and how many pixels have none.
 QString ValuesSummary(const image::ImageModel& image) {
     if (!image.DataMin || !image.DataMax)
@@ -126,6 +136,9 @@ QString PointerStatusText(const image::FilePixel& pixel, const ExactSample& samp
                         .arg(image::GeoLengthNumber(pixel.Column * geo.X, geo.Unit, 4),
                              image::GeoLengthNumber(pixel.Row * geo.Y, geo.Unit, 4),
                              image::GeoUnitSuffix(geo.Unit));
+        if (const auto map =
+                image::MapPositionOf(image.Georeference, double(pixel.Column), double(pixel.Row)))
+            text += MapText(*map);
     } else if (const std::optional<double> mm = image.MmPerPixelX()) {
         text +=
             QStringLiteral("   x %1 mm   y %2 mm").arg(Mm(pixel.Column * *mm), Mm(pixel.Row * *mm));

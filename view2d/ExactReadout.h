@@ -57,7 +57,9 @@ std::optional<double> ExactHeightMm(double sample, const image::ImageModel& imag
 // "column 1234, row 567   x 12.3400 mm   y 5.6700 mm   z 2.4712 mm  (sample 40123 of 65535)
 // zoom 45.2 %   thinned 1:2": positions to 0.1 micrometre, the exact height to four
 // decimals with the raw sample; when the file gives no height range, the sample alone and
-// that the range is unknown; when the resolution is unknown, no millimetres.
+// that the range is unknown; when the resolution is unknown, no millimetres. A georeferenced
+// file's pixel centre on the map follows its distances ("   E 500015.00 m   N 4649761.00 m",
+// "   lon 12.345678°   lat 45.678901°").
 QString PointerStatusText(const image::FilePixel& pixel, const ExactSample& sample,
                           const image::ImageModel& image, bool minIsWhite, double zoomPercent);
 

@@ -140,6 +140,33 @@ if(NOT firstColumn EQUAL 514)
   message(FATAL_ERROR "first profile point at column ${firstColumn}")
 endif()
 
+# A GeoTIFF in UTM 33N, 2 m pixels tied at (500000, 4650000): its pixel size for a resolution,
+# the scale bar in metres, its keys in TIFF Info, and the map position of the pixel's centre
+# under the pointer.
+snapshot(dem --info --scale-bar --pointer 400,300 "${WORK}/dem-float32.tif")
+expect("labels;Res" "2 m/px  -  32 bit")
+expect("scale_bar;unit" "m")
+expect("info;lines;0" "GeoTIFF")
+expect("info;lines;3" "Projected CRS: EPSG 32633")
+expect("info;lines;5" "Tie point: pixel (0, 0) = map (500000, 4650000)")
+expect("info;lines;9" "DESCRIPTION=Terrain")
+expect("exact;map;unit" "m")
+string(JSON column GET "${json}" exact column)
+string(JSON row GET "${json}" exact row)
+string(JSON easting GET "${json}" exact map x)
+string(JSON northing GET "${json}" exact map y)
+math(EXPR expectedEasting "500000 + 2 * ${column} + 1")
+math(EXPR expectedNorthing "4650000 - 2 * ${row} - 1")
+if(NOT easting EQUAL expectedEasting OR NOT northing EQUAL expectedNorthing)
+  message(FATAL_ERROR "map position (${easting}, ${northing}) of pixel (${column}, ${row})")
+endif()
+string(JSON status GET "${json}" status)
+if(NOT status MATCHES "   E ${expectedEasting}\\.00 m   N ${expectedNorthing}\\.00 m   z ")
+  message(FATAL_ERROR "status bar: ${status}")
+endif()
+snapshot(reliefMap --pointer 400,300 "${WORK}/relief16.tif")
+expect("exact;map" "")
+
 # Keys over the frame: "+" is one wheel notch, Home the whole image again, an
 # arrow pans the zoomed view.
 snapshot(plain "${WORK}/relief16.tif")

@@ -25,11 +25,13 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The tags a fixture carries beyond a small 16-bit image; empty ones are not written.
 struct ExtraTags {
-    std::optional<std::string> noData; // 42113
-    std::vector<double> pixelScale;    // 33550
-    std::vector<std::uint16_t> keys;   // 34735
-    std::vector<double> doubleParams;  // 34736
-    std::optional<std::string> ascii;  // 34737
+    std::optional<std::string> noData;       // 42113
+    std::vector<double> pixelScale;          // 33550
+    std::vector<std::uint16_t> keys;         // 34735
+    std::vector<double> doubleParams;        // 34736
+    std::optional<std::string> ascii;        // 34737
+    std::vector<double> tiePoints;           // 33922
+    std::optional<std::string> gdalMetadata; // 42112
 };
 
 // One key: {KeyID, TIFFTagLocation, Count, Value_Offset}.
@@ -73,6 +75,10 @@ bool WriteFixture(const QString& path, const ExtraTags& tags, const char* mode =
             ok && TIFFSetField(tif, 34736, int(tags.doubleParams.size()), tags.doubleParams.data());
     if (tags.ascii)
         ok = ok && TIFFSetField(tif, 34737, tags.ascii->c_str());
+    if (!tags.tiePoints.empty())
+        ok = ok && TIFFSetField(tif, 33922, int(tags.tiePoints.size()), tags.tiePoints.data());
+    if (tags.gdalMetadata)
+        ok = ok && TIFFSetField(tif, 42112, tags.gdalMetadata->c_str());
     std::uint16_t row[kWidth] = {1, 2, 3, 4};
     for (std::uint32_t y = 0; ok && y < kHeight; ++y)
         ok = TIFFWriteScanline(tif, row, y, 0) == 1;
@@ -594,6 +600,146 @@ TEST_F(GeoTiffFile, MalformedDirectoryIsNoGeoTiff) {
         EXPECT_FALSE(geo.Pixel.has_value()) << c.name;
         ExpectUnit(geo.HeightUnit, kUnknown, c.name);
     }
+}
+
+// ---- Keys, tie points and GDAL metadata ----
+
+ExtraTags WithTiePoints(ExtraTags tags, std::vector<double> tiePoints,
+                        std::optional<std::string> metadata = {}) {
+    tags.tiePoints = std::move(tiePoints);
+    tags.gdalMetadata = std::move(metadata);
+    return tags;
+}
+
+// The keys that name the map's system are kept by code, the tie points as the file lists them
+// and the GDAL metadata as stored; for a GeoTIFF only.
+TEST_F(GeoTiffFile, ReferenceKeepsKeysTiePointsAndMetadata) {
+    const std::string metadata = "<GDALMetadata><Item name=\"AREA\">x</Item></GDALMetadata>";
+    struct Case {
+        const char* name;
+        ExtraTags tags;
+        GeoKeyCodes keys;
+        std::vector<double> tiePoints; // as read, six values each
+        const char* metadata;
+    };
+    const Case cases[] = {
+        {"UTM 33N",
+         WithTiePoints(Geo({30, 30, 0}, ProjectedMetres({{kGeographic, 0, 1, 4326}})),
+                       {0, 0, 0, 500000, 4649776, 0}, metadata),
+         {1, 1, 4326, std::nullopt, 32633, 9001, std::nullopt},
+         {0, 0, 0, 500000, 4649776, 0},
+         metadata.c_str()},
+        {"geographic, two tie points, heights in feet",
+         WithTiePoints(Geo(kArcSeconds3, Directory({{kModel, 0, 1, 2},
+                                                    {kRaster, 0, 1, 2},
+                                                    {kGeographic, 0, 1, 4326},
+                                                    {kAngular, 0, 1, 9102},
+                                                    {kVertical, 0, 1, 9002}})),
+                       {0, 0, 0, 12, 46, 0, 1200, 1200, 0, 13, 45, 100}),
+         {2, 2, 4326, 9102, std::nullopt, std::nullopt, 9002},
+         {0, 0, 0, 12, 46, 0, 1200, 1200, 0, 13, 45, 100},
+         ""},
+        {"unit among the doubles is no code",
+         Geo(kArcSeconds3, Directory({{kModel, 0, 1, 2}, {kAngular, 34736, 1, 0}}), {9102.0}),
+         {2, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         {},
+         ""},
+        {"tie point values not a multiple of six",
+         WithTiePoints(Geo(kHalfMetre, ProjectedMetres()), {0, 0, 0, 500000, 4649776}),
+         {1, 1, std::nullopt, std::nullopt, 32633, 9001, std::nullopt},
+         {},
+         ""},
+        {"no GeoTIFF: tie point and metadata without a scale",
+         WithTiePoints(Geo({}, ProjectedMetres()), {0, 0, 0, 500000, 4649776, 0}, metadata),
+         {},
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        const auto handle = Open(Write(c.tags));
+        ASSERT_TRUE(*handle) << c.name;
+        const GeoReference geo = ReadGeoReference(handle->get());
+        const GeoKeyCodes& k = geo.Keys;
+        EXPECT_EQ(k.ModelType, c.keys.ModelType) << c.name;
+        EXPECT_EQ(k.RasterType, c.keys.RasterType) << c.name;
+        EXPECT_EQ(k.GeographicCrs, c.keys.GeographicCrs) << c.name;
+        EXPECT_EQ(k.AngularUnits, c.keys.AngularUnits) << c.name;
+        EXPECT_EQ(k.ProjectedCrs, c.keys.ProjectedCrs) << c.name;
+        EXPECT_EQ(k.LinearUnits, c.keys.LinearUnits) << c.name;
+        EXPECT_EQ(k.VerticalUnits, c.keys.VerticalUnits) << c.name;
+        std::vector<double> tiePoints;
+        for (const TiePoint& t : geo.TiePoints)
+            tiePoints.insert(tiePoints.end(), {t.I, t.J, t.K, t.X, t.Y, t.Z});
+        EXPECT_EQ(tiePoints, c.tiePoints) << c.name;
+        EXPECT_EQ(geo.GdalMetadata, QString::fromUtf8(c.metadata)) << c.name;
+    }
+}
+
+// The map position of a pixel's centre: half a pixel in from its corner where a pixel is an
+// area, the pixel's own point where it is a point; rows count down from the tie point's northing.
+TEST(MapPosition, PixelCentreFromTheTiePointAndScale) {
+    const GeoUnit metre{UnitKind::Metre, "m", 9001};
+    const GeoUnit degree{UnitKind::Degree, "deg", 9102};
+    const GeoUnit foot{UnitKind::Other, "ft", 9002};
+    const TiePoint utm{0, 0, 0, 500000, 4649776, 0};
+    auto reference = [](PixelSize pixel, std::vector<TiePoint> ties,
+                        std::optional<int> rasterType = 1) {
+        GeoReference geo;
+        geo.GeoTiff = true;
+        geo.Pixel = pixel;
+        geo.TiePoints = std::move(ties);
+        geo.Keys.RasterType = rasterType;
+        return geo;
+    };
+    struct Case {
+        const char* name;
+        GeoReference geo;
+        double column, row;
+        double x, y;
+        const char* unit;
+        bool geographic;
+    };
+    const Case cases[] = {
+        {"first pixel", reference({30, 30, metre}, {utm}), 0, 0, 500015, 4649761, "m", false},
+        {"further on", reference({30, 30, metre}, {utm}), 99, 9, 502985, 4649491, "m", false},
+        {"raster type absent: an area", reference({30, 30, metre}, {utm}, std::nullopt), 0, 0,
+         500015, 4649761, "m", false},
+        {"pixel is point", reference({30, 30, metre}, {utm}, 2), 0, 0, 500000, 4649776, "m", false},
+        {"pixel is point, further on", reference({30, 30, metre}, {utm}, 2), 99, 9, 502970, 4649506,
+         "m", false},
+        {"tie point inside the raster", reference({2, 3, metre}, {{10, 20, 0, 1000, 2000, 0}}), 10,
+         20, 1001, 1998.5, "m", false},
+        {"the first of two tie points",
+         reference({2, 2, metre}, {{0, 0, 0, 100, 200, 0}, {5, 5, 0, 0, 0, 0}}), 0, 0, 101, 199,
+         "m", false},
+        {"degrees", reference({0.5, 0.25, degree}, {{0, 0, 0, 12, 46, 0}}), 3, 1, 13.75, 45.625,
+         "deg", true},
+        {"feet", reference({3, 3, foot}, {{0, 0, 0, 1000, 2000, 0}}), 1, 1, 1004.5, 1995.5, "ft",
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MapPosition> map = MapPositionOf(c.geo, c.column, c.row);
+        ASSERT_TRUE(map) << c.name;
+        EXPECT_DOUBLE_EQ(map->X, c.x) << c.name;
+        EXPECT_DOUBLE_EQ(map->Y, c.y) << c.name;
+        EXPECT_EQ(map->Unit, QString::fromLatin1(c.unit)) << c.name;
+        EXPECT_EQ(map->Geographic, c.geographic) << c.name;
+    }
+
+    const GeoUnit radian{UnitKind::Other, "rad", 9101};
+    GeoReference notGeoTiff = reference({30, 30, metre}, {utm});
+    notGeoTiff.GeoTiff = false;
+    GeoReference noScale = reference({30, 30, metre}, {utm});
+    noScale.Pixel.reset();
+    const GeoReference none[] = {
+        reference({30, 30, metre}, {}),
+        reference({30, 30, GeoUnit()}, {utm}),
+        reference({0.1, 0.1, radian}, {utm}),
+        notGeoTiff,
+        noScale,
+    };
+    for (const GeoReference& geo : none)
+        EXPECT_FALSE(MapPositionOf(geo, 0, 0));
 }
 
 } // namespace

@@ -25,6 +25,27 @@ TEST(InfoPanelLines, FourteenLinesOnlyForSoftwareStartingWithCapitalS) {
     EXPECT_EQ(InfoPanelLines(" Scan", "m", "d", "s", "i"), none);
 }
 
+// A GeoTIFF's lines follow the scanner texts, or stand in for "No Information"; without them
+// the lines are the scanner texts' alone.
+TEST(InfoPanelLines, GeoTiffLinesAfterTheScannerTextsOrInsteadOfNone) {
+    const QStringList geo = {"GeoTIFF", "Model type: projected (1)"};
+    const QStringList scanner = InfoPanelLines("Scan 1.0", "m", "d", "s", "i");
+    struct Case {
+        const char* software;
+        QStringList geoTiffLines;
+        QStringList expected;
+    } const cases[] = {
+        {"Scan 1.0", geo, scanner + QStringList{""} + geo},
+        {"", geo, geo},
+        {"scan 1.0", geo, geo},
+        {"Scan 1.0", {}, scanner},
+        {"", {}, {"No Information in this file.", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InfoPanelLines(c.software, "m", "d", "s", "i", c.geoTiffLines), c.expected)
+            << c.software << " " << c.geoTiffLines.size();
+}
+
 TEST(InfoPanelLines, MemoHeightIsFourteenAndAHalfPixelsALine) {
     EXPECT_EQ(InfoMemoHeight(14, 11), 203);
     EXPECT_EQ(InfoMemoHeight(2, 11), 29);

@@ -129,6 +129,57 @@ TEST(PointerStatusText, UnknownRangeAndResolutionAreSaidNotGuessed) {
               "column 5, row 6   sample 200 of 255 (height range unknown)   zoom 250.0 %");
 }
 
+// A georeferenced file's pixel centre on its map follows the distances from its corner: easting
+// and northing for a projection, longitude and latitude for a geographic system; nothing more
+// without a tie point.
+TEST(PointerStatusText, MapPositionOfAGeoreferencedFile) {
+    using namespace orvane::image;
+    const GeoUnit metre{UnitKind::Metre, "m", 9001};
+    const GeoUnit degree{UnitKind::Degree, "deg", 9102};
+    auto georeferenced = [](PixelSize pixel, std::vector<TiePoint> ties, int rasterType) {
+        ImageModel m;
+        static_cast<ImageGeometry&>(m) = ThinnedGeometry(1200, 900);
+        m.LevelsFromValues = true;
+        m.HeightUnit = QStringLiteral("m");
+        m.GeoPixel = pixel;
+        m.Georeference.GeoTiff = true;
+        m.Georeference.Pixel = pixel;
+        m.Georeference.TiePoints = std::move(ties);
+        m.Georeference.Keys.RasterType = rasterType;
+        return m;
+    };
+    const TiePoint utm{0, 0, 0, 500000, 4649776, 0};
+    struct Case {
+        const char* name;
+        ImageModel image;
+        FilePixel pixel;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTM, pixel is area",
+         georeferenced({30, 30, metre}, {utm}, 1),
+         {0, 0},
+         "column 0, row 0   x 0.0000 m   y 0.0000 m   E 500015.00 m   N 4649761.00 m"},
+        {"UTM, pixel is point",
+         georeferenced({30, 30, metre}, {utm}, 2),
+         {2, 1},
+         "column 2, row 1   x 60.0000 m   y 30.0000 m   E 500060.00 m   N 4649746.00 m"},
+        {"geographic",
+         georeferenced({1.0 / 3600, 1.0 / 3600, degree}, {{0, 0, 0, 12, 46, 0}}, 1),
+         {1234, 567},
+         "column 1234, row 567   x 0.3427778 deg   y 0.1575000 deg   lon 12.342917\u00b0   lat "
+         "45.842361\u00b0"},
+        {"no tie point",
+         georeferenced({30, 30, metre}, {}, 1),
+         {0, 0},
+         "column 0, row 0   x 0.0000 m   y 0.0000 m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PointerStatusText(c.pixel, {ExactSample::State::Pending, 0}, c.image, false, 100),
+                  QString::fromUtf8(c.text) + "   z reading...   zoom 100.0 %")
+            << c.name;
+}
+
 TEST(FileSummaryText, SizeBitsResolutionRangeAndStep) {
     ImageModel m = Thinned();
     EXPECT_EQ(FileSummaryText(m), "3000 x 2000 pixels, 16 bit, 254.00 dpi (0.1000 mm per "
