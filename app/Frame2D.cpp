@@ -313,6 +313,14 @@ void ImageFrame::ImageBoxMoved(int x, int y) {
     }
 }
 
+void ImageFrame::ClearPointerReadouts() {
+    for (QLabel* label : {ui_.xLabel, ui_.yLabel, ui_.zLabel}) {
+        label->setText(QStringLiteral("..."));
+        label->adjustSize();
+    }
+    ui_.histogramChart->HideMarker();
+}
+
 void ImageFrame::ImageBoxReleased(Qt::MouseButton button) {
     if (!image_.HasImage() || button != Qt::LeftButton)
         return;

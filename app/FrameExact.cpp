@@ -10,6 +10,7 @@
 #include "panels/PanelPlacement.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -103,6 +104,10 @@ void ImageFrame::ShowPointerStatus(const image::FilePixel& pixel, bool minIsWhit
                          unit.Unit.isEmpty() ? QString() : QLatin1Char(' ') + unit.Unit);
     }
     SetStatusText(text);
+    if (const std::optional<QString> z = ExactZLabelText(readout_.sample, image_)) {
+        ui_.zLabel->setText(*z);
+        ui_.zLabel->adjustSize();
+    }
 }
 
 void ImageFrame::LookUpExactSample(const image::FilePixel& pixel) {

@@ -19,9 +19,13 @@ void ImageFrame::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (e->key() == Qt::Key_Escape && ClearMeasurement()) {
-        e->accept();
-        return;
+    if (e->key() == Qt::Key_Escape) {
+        // What the pointer last read goes with the measurement: nothing stale stays shown.
+        ClearPointerReadouts();
+        if (ClearMeasurement()) {
+            e->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
 }

@@ -121,6 +121,7 @@ bool ImageFrame::ClearMeasurement() {
     }
     CancelSurfaceWork();
     RemoveMeasuringLine();
+    ui_.profilePanel->ShowNotMeasured(QString());
     areaDrag_ = {};
     areal_.reset();
     resultsPanel_->ShowAreal(QString());

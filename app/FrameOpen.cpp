@@ -4,6 +4,7 @@
 #include "app/ImageBox.h"
 #include "app/ImageFrame.h"
 #include "app/Messages.h"
+#include "app/ProfilePanel.h"
 #include "image/OpenImageThread.h"
 
 #include <QApplication>
@@ -118,6 +119,8 @@ void ImageFrame::Prepare(const QString&) {
     shownFile_.clear();
     scene_.heightField.SetVisible(false);
     DropExactReader();
+    ClearPointerReadouts();
+    ui_.profilePanel->ShowNotMeasured(QString());
     ui_.infoPanel->hide();
     ui_.histogramPanel->hide();
     RemoveTexture();

@@ -93,6 +93,10 @@ void HistogramChart::ShowMarker(int level) {
         markerSeries->append(p.X, p.Y);
 }
 
+void HistogramChart::HideMarker() {
+    markerSeries->clear();
+}
+
 void HistogramChart::ShowRangeEnds(std::optional<std::pair<double, double>> levels) {
     rangeLow_->clear();
     rangeHigh_->clear();

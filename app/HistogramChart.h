@@ -29,6 +29,7 @@ public:
     // Clears both series, resets both axes and shows the bars.
     void ShowBars(const panels::HistogramBars& bars);
     void ShowMarker(int level);
+    void HideMarker();
     // Marks the colour range's ends on the level axis; nothing takes them off.
     void ShowRangeEnds(std::optional<std::pair<double, double>> levels);
     QList<double> RangeEnds() const;

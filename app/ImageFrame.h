@@ -343,6 +343,9 @@ private:
     void Finish() override;
     void ImageLost() override;
 
+    // The X, Y and Z labels and the histogram's marker back to nothing read.
+    void ClearPointerReadouts();
+
     // Starts the open of `path`; OpenEnded follows once it has ended (the read runs beside
     // the event loop).
     void OpenImage(const QString& path);

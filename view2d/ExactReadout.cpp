@@ -201,4 +201,25 @@ QString FileSummaryText(const image::ImageModel& image) {
     return text + Thinning(image);
 }
 
+std::optional<QString> ExactZLabelText(const ExactSample& sample, const image::ImageModel& image) {
+    if (!image.LevelsFromValues)
+        return std::nullopt;
+    switch (sample.state) {
+    case ExactSample::State::Pending:
+        return QStringLiteral("reading...");
+    case ExactSample::State::NoValue:
+        return QStringLiteral("no value");
+    case ExactSample::State::NoData:
+        return QStringLiteral("no data");
+    case ExactSample::State::Value:
+        break;
+    }
+    const QChar divisionSign(0x00F7);
+    const QString unit =
+        image.HeightUnit.isEmpty() ? QString() : QLatin1Char(' ') + image.HeightUnit;
+    return HeightText(image.StoredHeights.Of(sample.sample), image) + unit + QStringLiteral(" (") +
+           ReadoutNumber(image.ShownLow()) + divisionSign + ReadoutNumber(image.ShownHigh()) +
+           QLatin1Char(')');
+}
+
 } // namespace orvane::view2d

@@ -67,4 +67,10 @@ QString PointerStatusText(const image::FilePixel& pixel, const ExactSample& samp
 // range and, for a thinned file, the step.
 QString FileSummaryText(const image::ImageModel& image);
 
+// The Z label of a file whose samples are heights (signed, 32-bit, float, a no-data value): the
+// exact height of the file pixel under the pointer in the file's unit, as the status bar gives
+// it, and the range shown ("12.25 m (100.00÷139.25)"), or why there is none. Nothing for
+// unsigned 8- and 16-bit files of the original kind, whose label keeps the level's height.
+std::optional<QString> ExactZLabelText(const ExactSample& sample, const image::ImageModel& image);
+
 } // namespace orvane::view2d

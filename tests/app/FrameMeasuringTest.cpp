@@ -1,5 +1,6 @@
 // The exact readout and the measuring line, driven as a user drives them:
 // the status bar under the pointer, a right-button drag and its profile panel.
+#include "app/HistogramChart.h"
 #include "app/ImageBox.h"
 #include "app/ProfilePanel.h"
 #include "image/NumberText.h"
@@ -102,6 +103,35 @@ private slots:
         WaitForExactWork(f);
         QVERIFY2(f.StatusText().contains("z no value"), qPrintable(f.StatusText()));
         QVERIFY(f.ExactReadout().sample.state == view2d::ExactSample::State::NoValue);
+    }
+
+    // What the pointer read and the profile of one file never stay shown for the next, nor
+    // after Escape.
+    void readoutsAndProfileClearOnOpenAndEscape() {
+        for (const char* how : {"escape", "open"}) {
+            h_->Open(WriteRelief("relief.tif"));
+            ImageFrame& f = h_->Frame();
+            QWidget* box = h_->Ui().imageBox;
+            SendMouse(box, QEvent::MouseButtonPress, {21, 41}, Qt::RightButton, Qt::RightButton);
+            Move({621, 201}, Qt::RightButton);
+            SendMouse(box, QEvent::MouseButtonRelease, {621, 201}, Qt::RightButton, Qt::NoButton);
+            WaitForExactWork(f);
+            SendMouse(box, QEvent::MouseButtonPress, {201, 101}, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(box, QEvent::MouseButtonRelease, {201, 101}, Qt::LeftButton, Qt::NoButton);
+            Move({201, 101});
+            WaitForExactWork(f);
+            QVERIFY(h_->Ui().profilePanel->Shown().has_value());
+            QVERIFY(!h_->Ui().histogramChart->MarkerPoints().isEmpty());
+            QVERIFY(h_->Ui().xLabel->text().endsWith(QStringLiteral(" mm]")));
+            if (QByteArray(how) == "escape")
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                h_->Open(WriteRelief("other.tif"));
+            QVERIFY2(!h_->Ui().profilePanel->Shown(), how);
+            QVERIFY2(h_->Ui().histogramChart->MarkerPoints().isEmpty(), how);
+            for (QLabel* label : {h_->Ui().xLabel, h_->Ui().yLabel, h_->Ui().zLabel})
+                QCOMPARE(label->text(), QStringLiteral("..."));
+        }
     }
 
     void rightDragMeasuresAProfile() {

@@ -124,10 +124,15 @@ private slots:
                      "column 6, row 8   x 12.0000 m   y 16.0000 m   z 105.5 m"),
                  qPrintable(Frame().StatusText()));
         QCOMPARE(h_->Ui().xLabel->text(), QStringLiteral("6 [12.00 m]"));
+        // The Z label gives the pixel's exact height, not its grey level's.
+        QCOMPARE(h_->Ui().zLabel->text(), QStringLiteral("105.5 m (100.00\u00F7139.25)"));
         Move(BoxPoint(21, 8));
         QVERIFY2(
             Frame().StatusText().contains("z no data (the file marks this pixel as having none)"),
             qPrintable(Frame().StatusText()));
+        QCOMPARE(h_->Ui().zLabel->text(), QStringLiteral("no data"));
+        Move(BoxPoint(7, 9)); // 100 + 1.75 + 4.5: between two grey levels' heights
+        QCOMPARE(h_->Ui().zLabel->text(), QStringLiteral("106.25 m (100.00\u00F7139.25)"));
 
         h_->form->Command("colourBarAction")->trigger();
         const panels::ColourBarScale& scale = h_->Ui().colourBar->Scale();
