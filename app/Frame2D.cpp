@@ -120,9 +120,10 @@ void ImageFrame::ShowActualPixels() {
     if (!Zoomable2D())
         return;
     BoxRect box = Box();
-    // One device pixel per file pixel: a HiDPI screen shows file pixels at its own resolution.
-    const double filePixelsPerBoxPixel = 1.0 / devicePixelRatioF();
-    ShowZoom(view2d::ZoomToScale(filePixelsPerBoxPixel, box.Width / 2, box.Height / 2, image_,
+    // One device pixel per file pixel: a HiDPI screen shows file pixels at its own resolution,
+    // so a logical pixel of the box holds devicePixelRatio file pixels.
+    const double filePixelsPerBoxPixel = devicePixelRatioF();
+    ShowZoom(view2d::ShowAtScale(filePixelsPerBoxPixel, box.Width / 2, box.Height / 2, image_,
                                  Area(), view_.Window, box),
              box);
 }

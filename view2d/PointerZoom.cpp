@@ -69,6 +69,29 @@ WheelResult ZoomToScale(double filePixelsPerBoxPixel, int boxX, int boxY,
     return WheelResult::Placed;
 }
 
+WheelResult ShowAtScale(double filePixelsPerBoxPixel, int boxX, int boxY,
+                        const ImageGeometry& image, const ImageArea& area, ViewWindow& window,
+                        BoxRect& box) {
+    const WheelResult zoomed =
+        ZoomToScale(filePixelsPerBoxPixel, boxX, boxY, image, area, window, box);
+    if (zoomed != WheelResult::ResetZoom)
+        return zoomed;
+    const double scale = std::max(filePixelsPerBoxPixel, 1.0 / MaxBoxPixelsPerFilePixel);
+    const double spanWidth = double(image.ImageWidth * image.ColumnStep);
+    const double spanHeight = double(image.ImageHeight * image.RowStep);
+    // Whole box pixels, at most the area; the window is the whole image.
+    const int width = std::min(area.AreaWidth, int(std::lround(spanWidth / scale)));
+    const int height = std::min(area.AreaHeight, int(std::lround(spanHeight / scale)));
+    if (width <= 0 || height <= 0)
+        return WheelResult::Ignored;
+    window = WholeImageWindow(image);
+    box.Width = width;
+    box.Height = height;
+    box.Left = (area.AreaWidth - width) / 2;
+    box.Top = area.AreaTop + (area.AreaHeight - height) / 2;
+    return WheelResult::Placed;
+}
+
 WheelResult PointerZoom(int notches, int boxX, int boxY, const ImageGeometry& image,
                         const ImageArea& area, ViewWindow& window, BoxRect& box) {
     const double now = FilePixelsPerBoxPixel(window, box, image);

@@ -26,6 +26,13 @@ WheelResult ZoomToScale(double filePixelsPerBoxPixel, int boxX, int boxY,
                         const ImageGeometry& image, const ImageArea& area, ViewWindow& window,
                         BoxRect& box);
 
+// View > Actual Pixels: the image at exactly `filePixelsPerBoxPixel`. Where the image reaches
+// past the area at that scale, as ZoomToScale; where it does not, the whole image in a box of its
+// own size at that scale, centred in the area, rather than stretched to fill it (Placed).
+WheelResult ShowAtScale(double filePixelsPerBoxPixel, int boxX, int boxY,
+                        const ImageGeometry& image, const ImageArea& area, ViewWindow& window,
+                        BoxRect& box);
+
 // `notches` Ctrl+wheel notches about (boxX, boxY).
 WheelResult PointerZoom(int notches, int boxX, int boxY, const ImageGeometry& image,
                         const ImageArea& area, ViewWindow& window, BoxRect& box);

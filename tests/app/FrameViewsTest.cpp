@@ -130,6 +130,20 @@ private slots:
         QCOMPARE(f.View().Window.ViewWidth, 1000.0);
         QCOMPARE(f.View().Window.ViewHeight, 700.0);
         QVERIFY(f.StatusText().contains(QStringLiteral("zoom 100.0 %")));
+
+        // An image smaller than the area both ways: one screen pixel a file pixel, in a box of
+        // its own size in the middle, never stretched to fill the area.
+        TiffLayout small;
+        small.width = 64;
+        small.height = 48;
+        h.Open(h.Write("small.tif", small));
+        f.ShowActualPixels();
+        QCOMPARE(box->size() * box->devicePixelRatioF(), QSize(64, 48));
+        SendMouse(box, QEvent::MouseMove, QPoint(box->width() / 2, box->height() / 2), Qt::NoButton,
+                  Qt::NoButton);
+        WaitForExactWork(f);
+        QVERIFY2(f.StatusText().contains(QStringLiteral("zoom 100.0 %")),
+                 qPrintable(f.StatusText()));
     }
 
     // Zoomed in past the kept pixels of a thinned file, the view paints the file's own pixels,

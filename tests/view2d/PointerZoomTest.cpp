@@ -23,6 +23,11 @@ View WholeImage(const ImageGeometry& image) {
     return view;
 }
 
+// The zoom the status bar gives: device pixels of the box per file pixel, in percent.
+double ZoomPercentOf(const View& view, const ImageGeometry& image, double devicePixelRatio) {
+    return 100.0 * view.box.Width * devicePixelRatio / (view.window.ViewWidth * image.ColumnStep);
+}
+
 // The buffer level under a frame point, as the readout maps it.
 BufferPosition LevelAtFrame(const View& view, const ImageGeometry& image, int frameX, int frameY) {
     return MapPointer(frameX - view.box.Left, frameY - view.box.Top, view.window, view.box.Width,
@@ -108,6 +113,38 @@ TEST(PointerZoom, ClampsAtTheEdgesAndResetsWhenTheWholeImageFits) {
     // Out beyond the whole image: the caller shows the whole image.
     EXPECT_EQ(PointerZoom(-20, 10, 10, image, kArea, view.window, view.box),
               WheelResult::ResetZoom);
+}
+
+// Actual Pixels on an image smaller than the area: one file pixel a device pixel (two a box
+// pixel on a screen of device pixel ratio 2), in a box of the image's own size in the middle of the
+// area, and the zoom says 100 %.
+TEST(PointerZoom, ActualPixelsOfASmallImageIsOneToOne) {
+    const struct {
+        const char* name;
+        ImageGeometry image;
+        double filePixelsPerBoxPixel;
+        int boxWidth, boxHeight;
+    } cases[] = {
+        {"918 x 256", {918, 256, 1, 1}, 1.0, 918, 256},
+        {"at ratio 2", {918, 256, 1, 1}, 2.0, 459, 128}, // two file pixels a logical pixel
+        {"64 x 48", {64, 48, 1, 1}, 1.0, 64, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view = WholeImage(c.image);
+        ASSERT_EQ(ShowAtScale(c.filePixelsPerBoxPixel, view.box.Width / 2, view.box.Height / 2,
+                              c.image, kArea, view.window, view.box),
+                  WheelResult::Placed);
+        EXPECT_EQ(view.box.Width, c.boxWidth);
+        EXPECT_EQ(view.box.Height, c.boxHeight);
+        EXPECT_DOUBLE_EQ(FilePixelsPerBoxPixel(view.window, view.box, c.image),
+                         c.filePixelsPerBoxPixel);
+        EXPECT_NEAR(ZoomPercentOf(view, c.image, c.filePixelsPerBoxPixel), 100, 1e-9);
+        if (c.boxWidth < kArea.AreaWidth) {
+            EXPECT_EQ(view.box.Left, (kArea.AreaWidth - c.boxWidth) / 2);
+            EXPECT_EQ(view.box.Top, kArea.AreaTop + (kArea.AreaHeight - c.boxHeight) / 2);
+        }
+    }
 }
 
 TEST(PointerZoom, ActualPixelsAndTheClosestZoom) {
