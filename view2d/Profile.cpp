@@ -470,9 +470,17 @@ ProfileCurve ProfileCurveOf(const Profile& profile) {
 }
 
 QString ProfileCsv(const Profile& profile) {
-    QString text = profile.MillimetresKnown
-                       ? QStringLiteral("distance_mm,column,row,sample,height_mm\n")
-                       : QStringLiteral("distance_px,column,row,sample,height_mm\n");
+    // The heights as the chart shows them: in the file's height unit (mm, or the unit it names),
+    // else as stored or sampled; levelled when a levelling is shown.
+    const QString heightUnit = profile.HeightsKnown   ? profile.HeightUnit
+                               : profile.StoredValues ? QStringLiteral("value")
+                                                      : QStringLiteral("sample");
+    const double perUnit = profile.HeightsKnown ? profile.MmPerHeightUnit : 1.0;
+    QString text = profile.MillimetresKnown ? QStringLiteral("distance_mm,column,row,sample,")
+                                            : QStringLiteral("distance_px,column,row,sample,");
+    text +=
+        (profile.Levelling.isEmpty() ? QStringLiteral("height_") : QStringLiteral("levelled_")) +
+        heightUnit + QLatin1Char('\n');
     const QChar comma(QLatin1Char(','));
     for (const ProfilePoint& p : profile.Points) {
         text += ShortestNumber(profile.MillimetresKnown ? *p.DistanceMm : p.DistancePx);
@@ -480,8 +488,8 @@ QString ProfileCsv(const Profile& profile) {
         if (p.Sample)
             text += image::StoredValueText(*p.Sample, profile.Samples);
         text += comma;
-        if (p.HeightMm)
-            text += ShortestNumber(*p.HeightMm);
+        if (p.Value)
+            text += ShortestNumber(*p.Value / perUnit);
         text += QLatin1Char('\n');
     }
     return text;

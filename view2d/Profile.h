@@ -175,11 +175,13 @@ std::optional<std::size_t> NearestPoint(const Profile& profile, double distance)
 // the panel's figures give them, and its pixel.
 QString PointText(const Profile& profile, const ProfilePoint& point);
 
-// CSV text, one line per point after the header "distance_mm,column,row,sample,height_mm".
-// When millimetres are unknown the first column holds pixels and is named "distance_px", so a
-// reader of the file sees the unit in the header. A missing sample and an unknown height are
-// empty fields. Numbers use "." whatever the locale, with the fewest digits that read back to
-// the same double; lines end with "\n".
+// CSV text, one line per point after the header "distance_mm,column,row,sample,height_mm": the
+// stored sample and the height exactly as the chart shows it. The header names the units: the
+// first column holds pixels ("distance_px") when millimetres are unknown; the last is
+// "height_UNIT" with UNIT the height unit shown ("mm", "m"), or "value" or "sample" for files
+// that give none, and "levelled_UNIT" when the heights are less a levelling's form. A missing
+// sample and an unknown height are empty fields. Numbers use "." whatever the locale, with the
+// fewest digits that read back to the same double; lines end with "\n".
 QString ProfileCsv(const Profile& profile);
 
 } // namespace orvane::view2d

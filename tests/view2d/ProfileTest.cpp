@@ -248,8 +248,8 @@ TEST(Profile, ValuesInTheFilesUnits) {
     floats.Samples = {SampleKind::Float, 32};
     const Profile tenth = orvane::view2d::BuildProfile(
         {0, 0, 0, 0}, {StoredSample::Of(double(0.1f))}, 32, false, floats);
-    EXPECT_EQ(ProfileCsv(tenth), QStringLiteral("distance_px,column,row,sample,height_mm\n"
-                                                "0,0,0,0.1,\n"));
+    EXPECT_EQ(ProfileCsv(tenth), QStringLiteral("distance_px,column,row,sample,height_value\n"
+                                                "0,0,0,0.1,0.10000000149011612\n"));
 }
 
 // Floating-point files hold heights of any size: the figures of huge and tiny ones are those of
@@ -387,12 +387,55 @@ TEST(Profile, CsvTextIsTheSameInEveryLocale) {
                                 "1.25,2,2,4,12\n"
                                 "1.875,2,3,6,13\n"
                                 "2.5,3,4,12,16\n");
-    EXPECT_EQ(px.toStdString(), "distance_px,column,row,sample,height_mm\n"
-                                "0,0,0,2,\n"
+    EXPECT_EQ(px.toStdString(), "distance_px,column,row,sample,height_sample\n"
+                                "0,0,0,2,2\n"
                                 "1.25,1,1,,\n"
-                                "2.5,2,2,4,\n"
-                                "3.75,2,3,6,\n"
-                                "5,3,4,12,\n");
+                                "2.5,2,2,4,4\n"
+                                "3.75,2,3,6,6\n"
+                                "5,3,4,12,12\n");
+}
+
+// The CSV holds the heights the chart shows, levelled when a levelling is, in the unit the
+// header names: a file in metres in metres, a file without a unit in its values.
+TEST(Profile, CsvHeightsAreTheShownOnes) {
+    const std::vector<StoredSample> stored = {StoredSample::Of(12.5), StoredSample::Of(13),
+                                              StoredSample::Of(14.5)};
+    const auto form = [](std::int64_t column, std::int64_t) { return 10.0 + column; };
+    ProfileUnits metres;
+    metres.Values = true;
+    metres.MmPerValueUnit = 1000;
+    metres.HeightUnit = QStringLiteral("m");
+    metres.MmPerHeightUnit = 1000;
+    ProfileUnits levelledMetres = metres;
+    levelledMetres.Form = [&form](std::int64_t c, std::int64_t r) { return 1000 * form(c, r); };
+    levelledMetres.Levelling = QStringLiteral("plane");
+    ProfileUnits plain;
+    plain.Values = true;
+    ProfileUnits levelledPlain = plain;
+    levelledPlain.Form = form;
+    levelledPlain.Levelling = QStringLiteral("plane");
+    const struct {
+        const char* name;
+        ProfileUnits units;
+        const char* csv;
+    } cases[] = {
+        {"metres", metres,
+         "distance_px,column,row,sample,height_m\n0,0,0,12.5,12.5\n"
+         "1,1,0,13,13\n2,2,0,14.5,14.5\n"},
+        {"metres, levelled", levelledMetres,
+         "distance_px,column,row,sample,levelled_m\n0,0,0,12.5,2.5\n1,1,0,13,2\n2,2,0,14.5,2.5\n"},
+        {"no unit", plain,
+         "distance_px,column,row,sample,height_value\n0,0,0,12.5,12.5\n"
+         "1,1,0,13,13\n2,2,0,14.5,14.5\n"},
+        {"no unit, levelled", levelledPlain,
+         "distance_px,column,row,sample,levelled_value\n0,0,0,12.5,2.5\n1,1,0,13,2\n"
+         "2,2,0,14.5,2.5\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProfileCsv(orvane::view2d::BuildProfile({0, 0, 2, 0}, stored, 64, false, c.units))
+                      .toStdString(),
+                  c.csv)
+            << c.name;
 }
 
 std::uint32_t Stored(std::uint32_t x, std::uint32_t y) {
