@@ -7,7 +7,10 @@
 #include "app/ProfilePanel.h"
 #include "image/OpenImageThread.h"
 
+#include "app/Settings.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -54,7 +57,11 @@ void ImageFrame::OpenImage(const QString& path) {
     openDialog_.FileName = path;
     // One source for the open's read and the exact reader: the file as it was opened.
     const image::TiffSource source = image::TiffSource::File(path);
-    image::OpenStart start = image::BeginOpen(source, *this);
+    // The calibration the user gave this file, remembered in the window's settings.
+    image::OpenOptions options;
+    options.calibration =
+        RememberedCalibration(QFileInfo(path).absoluteFilePath()).value_or(image::Calibration{});
+    image::OpenStart start = image::BeginOpen(source, *this, options);
     if (!start.read) {
         EndOpen(path, source, start.result);
         return;
@@ -78,6 +85,21 @@ void ImageFrame::OpenImage(const QString& path) {
         },
         Qt::QueuedConnection);
     reading_->Start();
+}
+
+void ImageFrame::Calibrate(const std::optional<image::Calibration>& calibration) {
+    if (Busy() || shownFile_.isEmpty())
+        return;
+    const QString path = shownFile_;
+    RememberCalibration(QFileInfo(path).absoluteFilePath(), calibration);
+    // Every height and length follows from the open: the file is opened again with it.
+    OpenChosenFile(path);
+}
+
+std::optional<image::Calibration> ImageFrame::ShownCalibration() const {
+    if (shownFile_.isEmpty())
+        return std::nullopt;
+    return RememberedCalibration(QFileInfo(shownFile_).absoluteFilePath());
 }
 
 void ImageFrame::EndOpen(const QString& path, const image::TiffSource& source,

@@ -4,6 +4,7 @@
 #include "app/HistogramChart.h"
 #include "app/ImageFrame.h"
 #include "app/ProfilePanel.h"
+#include "image/Calibration.h"
 #include "image/GeoTiffInfo.h"
 #include "panels/InfoText.h"
 #include "panels/PanelPlacement.h"
@@ -66,10 +67,14 @@ void ImageFrame::ShowTiffInfo() {
     QPlainTextEdit* memo = ui_.infoText;
     QFrame* panel = ui_.infoPanel;
     memo->clear();
-    const QStringList lines =
+    QStringList lines =
         panels::InfoPanelLines(image_.ScannerSoftware, image_.ScannerModel, image_.AcquisitionDate,
                                image_.AcquisitionSetup, image_.AcquisitionInfo,
                                image::GeoTiffInfoLines(image_.Georeference));
+    // What the user gave first: it overrides what the file says below.
+    const QString calibration = image::CalibrationSummary(image_);
+    if (!calibration.isEmpty())
+        lines.prepend(calibration.at(0).toUpper() + calibration.mid(1));
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     // The memo's own width decides the wrapping (its viewport is not laid out
     // while the panel is hidden).

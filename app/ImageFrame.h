@@ -150,6 +150,10 @@ public:
     // the open has ended, OpenInProgress() is true until then.
     void OpenChosenFile(const QString& path);
     void ShowProgress(int percentage);
+    // Options > Calibration...: the file shown is given this pixel size and these heights
+    // (nothing: its own again), remembered for its path, and opened again with them.
+    void Calibrate(const std::optional<image::Calibration>& calibration);
+    std::optional<image::Calibration> ShownCalibration() const;
 
     // ---- drops ----
     // Files can be dropped: no file is being opened.

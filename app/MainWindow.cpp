@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppIcon.h"
+#include "app/CalibrationDialog.h"
 #include "app/ColourRangeDialog.h"
 #include "app/ImageFrame.h"
 #include "app/LayoutFonts.h"
@@ -165,6 +166,7 @@ void MainWindow::NameCommands() {
         {loadTextureAction_, "loadTextureAction"},
         {removeTextureAction_, "removeTextureAction"},
         {tiffInfoAction_, "tiffInfoAction"},
+        {calibrationAction_, "calibrationAction"},
         {aboutMenu_->menuAction(), "aboutMenu"},
         {aboutAction_, "aboutAction"},
     };
@@ -200,6 +202,7 @@ void MainWindow::BuildMenu() {
                                                    QStringLiteral("Remove Texture"));
     tiffInfoAction_ = optionsMenu_->addAction(s->standardIcon(QStyle::SP_FileDialogInfoView),
                                               QStringLiteral("TIFF Info"));
+    calibrationAction_ = optionsMenu_->addAction(QStringLiteral("Calibration..."));
     aboutMenu_ = menuBar()->addMenu(QStringLiteral("About"));
     aboutAction_ = aboutMenu_->addAction(s->standardIcon(QStyle::SP_MessageBoxInformation),
                                          QStringLiteral("About Orvane"));
@@ -214,6 +217,14 @@ void MainWindow::BuildMenu() {
     connect(loadTextureAction_, &QAction::triggered, frame_, &ImageFrame::ChooseTexture);
     connect(removeTextureAction_, &QAction::triggered, frame_, &ImageFrame::RemoveTexture);
     connect(tiffInfoAction_, &QAction::triggered, frame_, &ImageFrame::ShowTiffInfo);
+    connect(calibrationAction_, &QAction::triggered, this, [this] {
+        const CalibrationDialog::Choice choice =
+            CalibrationDialog::Ask(this, frame_->Image(), frame_->ShownCalibration());
+        if (choice.outcome == CalibrationDialog::Outcome::Calibrated)
+            frame_->Calibrate(choice.calibration);
+        else if (choice.outcome == CalibrationDialog::Outcome::Reset)
+            frame_->Calibrate(std::nullopt);
+    });
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
@@ -319,6 +330,7 @@ void MainWindow::UpdateMenuState() {
     removeTextureAction_->setEnabled(frame.TextureShown());
     loadTextureAction_->setEnabled(frame.ImageEverShown());
     tiffInfoAction_->setEnabled(frame.ImageEverShown());
+    calibrationAction_->setEnabled(shown && idle);
     openAction_->setEnabled(idle);
     openRecentMenu_->menuAction()->setEnabled(idle && !recentFiles_.isEmpty());
     saveViewAction_->setEnabled(shown && idle);

@@ -142,6 +142,7 @@ private:
     QAction* loadTextureAction_ = nullptr;
     QAction* removeTextureAction_ = nullptr;
     QAction* tiffInfoAction_ = nullptr;
+    QAction* calibrationAction_ = nullptr;
     QMenu* aboutMenu_ = nullptr;
     QAction* aboutAction_ = nullptr;
     // The exact sample under the pointer, or the file's summary.

@@ -54,4 +54,27 @@ void WriteSetting(const QString& key, const QVariant& value) {
     }
 }
 
+namespace {
+// One map of file paths to their calibrations' texts: a path's slashes are no settings groups.
+const QString kCalibrationsKey = QStringLiteral("calibration/files");
+} // namespace
+
+std::optional<image::Calibration> RememberedCalibration(const QString& path) {
+    const QVariantMap files = ReadSetting(kCalibrationsKey).toMap();
+    const auto found = files.find(path);
+    if (found == files.end())
+        return std::nullopt;
+    return image::ParseCalibration(found->toString());
+}
+
+void RememberCalibration(const QString& path,
+                         const std::optional<image::Calibration>& calibration) {
+    QVariantMap files = ReadSetting(kCalibrationsKey).toMap();
+    if (calibration && !calibration->Empty())
+        files.insert(path, image::CalibrationText(*calibration));
+    else
+        files.remove(path);
+    WriteSetting(kCalibrationsKey, files);
+}
+
 } // namespace orvane::app

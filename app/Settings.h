@@ -1,6 +1,9 @@
 #pragma once
+#include "image/Calibration.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace orvane::app {
 
@@ -21,5 +24,11 @@ inline const QString kPaletteSettingKey = QStringLiteral("view/palette");
 QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 // Stores a value at once (nothing when nothing is remembered).
 void WriteSetting(const QString& key, const QVariant& value);
+
+// The calibration the user gave the file at `path` (absolute), taken whenever it is opened;
+// nothing when none was given (or nothing is remembered).
+std::optional<image::Calibration> RememberedCalibration(const QString& path);
+// Remembers a calibration for the file, or forgets it (nothing, or an empty one).
+void RememberCalibration(const QString& path, const std::optional<image::Calibration>& calibration);
 
 } // namespace orvane::app

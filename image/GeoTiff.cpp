@@ -326,6 +326,13 @@ double MmPerUnit(const GeoUnit& unit) {
         return 1200000.0 / 3937.0;
     if (unit.Name == QLatin1String("km"))
         return 1e6;
+    // The units a user's calibration gives scans in.
+    if (unit.Name == QLatin1String("mm"))
+        return 1.0;
+    if (unit.Name == QLatin1String("um"))
+        return 1e-3;
+    if (unit.Name == QLatin1String("nm"))
+        return 1e-6;
     return 0.0;
 }
 

@@ -87,8 +87,12 @@ struct ImageModel : ImageGeometry {
     // The height in HeightUnit of a stored value (LevelsFromValues); DataMin, DataMax, ZMin and
     // ZMax are heights, not stored values.
     ValueHeights StoredHeights;
-    // A GeoTIFF's pixel size (in its unit), which then replaces the resolution for lengths.
+    // A pixel size in a length unit, which then replaces the resolution for lengths: a GeoTIFF's
+    // (in its unit), or the user's calibration (in mm).
     std::optional<PixelSize> GeoPixel;
+    // The user's calibration gave the lengths, the heights (see Calibration).
+    bool LengthsCalibrated = false;
+    bool HeightsCalibrated = false;
     // A GeoTIFF's keys, tie points and GDAL metadata (GeoTiff false for any other file).
     GeoReference Georeference;
     // Millimetres per pixel along a row and down a column: from a GeoTIFF scale in a length

@@ -34,8 +34,8 @@ void TakeAcceptedTags(const TiffTags& tags, ImageModel& model) {
     if (tags.ResolutionUnit == 3) // centimetre
         model.Resolution = static_cast<float>(static_cast<long double>(model.Resolution) * 2.54L);
     // The sample-value tags hold the height range in micrometres.
-    model.ZMax = tags.MaxSampleValue * 0.001;
-    model.ZMin = tags.MinSampleValue * 0.001;
+    model.ZMax = tags.MaxSampleValue / 1000.0; // correctly rounded: 133 um is 0.133 mm
+    model.ZMin = tags.MinSampleValue / 1000.0;
     model.AcquisitionDate = tags.DateTime;
     model.ScannerSoftware = tags.Software;
     model.AcquisitionSetup = tags.Make;
@@ -66,11 +66,8 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
         SampleHeightMm(std::uint32_t{0}, model.BitsPerSample, false, model.ZMin, model.ZMax)) {
         // A no-data value marks the pixels without a height; the others keep the millimetres of
         // the sample-value range, min-is-white inverted, as in a file without one.
-        const double top = double((1u << model.Samples.bits) - 1);
-        const double span = model.ZMax - model.ZMin;
-        const bool minIsWhite = model.Photometric == 0;
-        model.StoredHeights = minIsWhite ? ValueHeights{model.ZMax, -span / top}
-                                         : ValueHeights{model.ZMin, span / top};
+        model.StoredHeights =
+            SampleRangeHeights(model.Samples.bits, model.Photometric == 0, model.ZMin, model.ZMax);
         model.HeightUnit = QStringLiteral("mm");
         model.MmPerHeightUnit = 1;
     }
@@ -130,6 +127,9 @@ OpenStart BeginOpen(const TiffSource& source, OpenSteps& steps, const OpenOption
     TakeExaminedTags(tags, next);
     TakeAcceptedTags(tags, next);
     TakeSampleFormat(tags, next);
+    const QString calibrationLeftOut = TakeCalibration(options.calibration, next);
+    if (!calibrationLeftOut.isEmpty())
+        steps.ShowMessage(MessageKind::Plain, calibrationLeftOut);
     const std::uint32_t fileWidth = tags.ImageWidth.value_or(0);
     const std::uint32_t fileHeight = tags.ImageLength.value_or(0);
     result.outcome = OpenOutcome::NotSized;

@@ -1,4 +1,5 @@
 #pragma once
+#include "image/Calibration.h"
 #include "image/ImageModel.h"
 #include "image/ScanlineReader.h"
 #include "image/Sizing.h"
@@ -77,6 +78,8 @@ struct OpenOptions {
     // How the read goes about it (its threads, working buffers, the rows it decodes); the open
     // sets the values and cancel of its own.
     ReadOptions read;
+    // The user's word on the file's pixel size and heights, taken in place of its tags'.
+    Calibration calibration;
 };
 
 struct OpenResult {

@@ -451,6 +451,12 @@ std::optional<double> SampleHeightMm(std::uint32_t sample, int bitsPerSample, bo
     return zMinMm + (zMaxMm - zMinMm) * double(level) / double(top);
 }
 
+ValueHeights SampleRangeHeights(int bitsPerSample, bool minIsWhite, double zMinMm, double zMaxMm) {
+    const double top = double((std::uint64_t(1) << bitsPerSample) - 1);
+    return ValueHeights{zMinMm, zMaxMm - zMinMm, top, minIsWhite ? top : 0.0,
+                        minIsWhite ? -1.0 : 1.0};
+}
+
 std::optional<std::uint32_t> AsUnsignedSample(double value) {
     if (!(value >= 0 && value <= 4294967295.0) || value != std::floor(value))
         return std::nullopt;

@@ -136,6 +136,10 @@ private:
 std::optional<double> SampleHeightMm(std::uint32_t sample, int bitsPerSample, bool minIsWhite,
                                      double zMinMm, double zMaxMm);
 
+// The same mapping as a value file's stored heights: ZMin + (ZMax - ZMin) x S' / (2^B - 1) with S'
+// the sample, or (2^B - 1) - S for min-is-white.
+ValueHeights SampleRangeHeights(int bitsPerSample, bool minIsWhite, double zMinMm, double zMaxMm);
+
 // A stored value as an unsigned sample: nothing unless it is a whole number of 0 .. 2^32 - 1.
 std::optional<std::uint32_t> AsUnsignedSample(double value);
 

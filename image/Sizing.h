@@ -20,10 +20,10 @@ constexpr std::int64_t kMaxKeptWidth = 32768;
 // Thins a file of fileWidth x fileHeight pixels until it fits the pixel budget
 // (`maxKeptPixels`),
 // a trial allocation succeeds (at most kAllocationAttempts tries, each failure
-// thinning once more), and the kept width is at most kMaxKeptWidth. `tryAllocate` returns true when a zero-filled block of the
-// given size could be obtained (and released again).
-// A file narrower than 4 pixels is refused before any allocation (TooNarrow);
-// one that thinning leaves without a row is refused as TooLow.
+// thinning once more), and the kept width is at most kMaxKeptWidth. `tryAllocate` returns true when
+// a zero-filled block of the given size could be obtained (and released again). A file narrower
+// than 4 pixels is refused before any allocation (TooNarrow); one that thinning leaves without a
+// row is refused as TooLow.
 SizingResult SizeImage(std::uint32_t fileWidth, std::uint32_t fileHeight,
                        const std::function<bool(std::int64_t bytes)>& tryAllocate,
                        std::int64_t maxKeptPixels = kMaxKeptPixels);

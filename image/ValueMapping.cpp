@@ -27,7 +27,7 @@ void RangeTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t co
     for (std::int64_t i = 0; i < count; ++i) {
         const double stored = Load<T>(samples + i * stride);
         const bool missing = noDataMatch.Matches(stored);
-        const double value = to.Offset + to.Scale * stored;
+        const double value = to.Of(stored);
         noData += missing;
         low = std::min(low, missing ? kInf : value);
         high = std::max(high, missing ? -kInf : value);
@@ -54,7 +54,7 @@ void LevelsTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t c
     for (std::int64_t i = 0; i < count; ++i) {
         const double stored = Load<T>(samples + i * stride);
         const bool missing = m.noData.Matches(stored);
-        const double value = m.storedHeights.Offset + m.storedHeights.Scale * stored;
+        const double value = m.storedHeights.Of(stored);
         noData += missing;
         const double level = std::clamp((half * value - low) / span * 256.0, 0.0, 255.0);
         levels[i] = missing || !spread || !(level >= 0) ? 0 : static_cast<std::uint8_t>(level);

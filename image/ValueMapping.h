@@ -56,12 +56,19 @@ inline std::uint8_t LevelOfValue(double value, double low, double high) {
 // identity for files whose values are heights; an unsigned 8- or 16-bit file with a height range
 // and a no-data value maps its samples over the range (ZMin + (ZMax - ZMin) x S / (2^B - 1), as
 // files without a no-data value do), and a user's calibration may give one.
+// Written Offset + Scale x (Base + Sign x value) / Divisor, so that a range's heights are those
+// of files without a no-data value to the last bit (ZMin + (ZMax - ZMin) x level / (2^B - 1)).
 struct ValueHeights {
     double Offset = 0;
     double Scale = 1;
+    double Divisor = 1;
+    double Base = 0; // with Sign -1: the level of a min-is-white sample, 2^B - 1 - value
+    double Sign = 1;
 
-    double Of(double value) const { return Offset + Scale * value; }
-    bool Identity() const { return Offset == 0 && Scale == 1; }
+    double Of(double value) const { return Offset + Scale * (Base + Sign * value) / Divisor; }
+    bool Identity() const {
+        return Offset == 0 && Scale == 1 && Divisor == 1 && Base == 0 && Sign == 1;
+    }
 };
 
 // How stored samples become heights for a read that measures rather than shows: height =

@@ -129,10 +129,34 @@ int main(int argc, char** argv) {
         return std::round(12000 * CoinRelief(x / 800.0, y / 800.0, 1.0)) - 6000;
     };
 
+    // A confocal microscope's export: 2.58 um pixels, heights 0 to 133 um over the 16 bits, and
+    // 65535 where the instrument saw nothing (a steep flank, dust).
+    TiffLayout confocal;
+    confocal.width = 918;
+    confocal.height = 256;
+    confocal.bitsPerSample = 16;
+    confocal.xResolution = float(25.4 / 0.00258);
+    confocal.minSampleValue = 0;
+    confocal.maxSampleValue = 133;
+    confocal.gdalNoData = QStringLiteral("65535");
+    confocal.software = "Confocal export";
+    confocal.description = "Ground steel, 918 x 256 points, 2.58 um pitch.";
+    auto ground = [](std::uint32_t x, std::uint32_t y) -> double {
+        if ((x > 600 && x < 612 && y > 40 && y < 200) ||
+            (x - 200) * (x - 200) + (y - 90) * (y - 90) < 40)
+            return 65535.0; // not measured
+        // Grinding grooves across the rows on a slight tilt, with a finer random texture.
+        const double groove =
+            9000 * std::sin(2 * M_PI * x / 23.0) + 4000 * std::sin(2 * M_PI * x / 7.3 + y * 0.01);
+        const double texture = double((x * 2654435761u ^ y * 40503u) % 4001) - 2000;
+        return std::round(30000 + 12 * x + 20 * y + groove + texture);
+    };
+
     const bool ok = Write(folder + "/relief16.tif", relief, 65535) &&
                     Write(folder + "/grey8.tif", grey8, 255) &&
                     Write(folder + "/bigtiff16.tif", big, 65535) &&
                     WriteValues(folder + "/dem-float32.tif", dem, Terrain) &&
-                    WriteValues(folder + "/profilometer-int16.tif", profilometer, profile);
+                    WriteValues(folder + "/profilometer-int16.tif", profilometer, profile) &&
+                    WriteValues(folder + "/confocal-nodata16.tif", confocal, ground);
     return ok ? 0 : 1;
 }

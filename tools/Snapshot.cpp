@@ -190,8 +190,11 @@ QJsonValue HeightUnitReport(const image::ImageModel& m) {
 QJsonValue PixelSizeReport(const image::ImageModel& m) {
     if (m.GeoPixel) {
         const image::GeoUnit& unit = m.GeoPixel->Unit;
-        if (unit.Kind != image::UnitKind::Metre && unit.Kind != image::UnitKind::Degree)
+        if (unit.Kind != image::UnitKind::Metre && unit.Kind != image::UnitKind::Degree &&
+            unit.Name != QLatin1String("mm"))
             return QJsonValue();
+        if (unit.Name == QLatin1String("mm")) // a user's calibration
+            return QJsonObject{{"x", m.GeoPixel->X}, {"y", m.GeoPixel->Y}, {"unit", "mm"}};
         return QJsonObject{{"x", m.GeoPixel->X},
                            {"y", m.GeoPixel->Y},
                            {"unit", unit.Kind == image::UnitKind::Metre ? "m" : "deg"}};
@@ -393,6 +396,33 @@ QJsonObject TimingsReport(const app::OpenTimings& open, const OrbitTimings& orbi
                        {"rest_frame_ms", Milliseconds(orbit.restFrameMs.value_or(-1))}};
 }
 
+// Where the lengths and heights come from: the file, the user's calibration, or nothing.
+QJsonValue CalibrationReport(const image::ImageModel& m) {
+    if (!m.HasImage())
+        return QJsonValue();
+    QJsonValue range;
+    const bool rangeSamples = m.Samples.kind == image::SampleKind::Unsigned &&
+                              (m.Samples.bits == 8 || m.Samples.bits == 16);
+    if (rangeSamples && !m.LevelsFromValues && m.ZMin != m.ZMax) {
+        range = QJsonArray{m.ZMin, m.ZMax};
+    } else if (rangeSamples && m.LevelsFromValues && !m.StoredHeights.Identity()) {
+        // The range as given: the mapping's ZMin and ZMin + (ZMax - ZMin).
+        range = QJsonArray{m.StoredHeights.Offset, m.StoredHeights.Offset + m.StoredHeights.Scale};
+    }
+    const auto source = [](bool user, bool known) {
+        return user    ? QJsonValue(QStringLiteral("user"))
+               : known ? QJsonValue(QStringLiteral("file"))
+                       : QJsonValue();
+    };
+    return QJsonObject{
+        {"x_mm", Nullable(m.MmPerPixelX())},
+        {"y_mm", Nullable(m.MmPerPixelY())},
+        {"height_unit", HeightUnitReport(m)},
+        {"height_range_mm", range},
+        {"lengths_source", source(m.LengthsCalibrated, m.MmPerPixelX().has_value())},
+        {"heights_source", source(m.HeightsCalibrated, image::HeightBasisOf(m).Millimetres)}};
+}
+
 QJsonObject Report(const SnapshotOptions& options, const ImageFrame& f, const QStringList& messages,
                    const QList<int>& progress, const QString& hint) {
     const app::FrameComponents& c = f.Components();
@@ -510,7 +540,8 @@ QJsonObject Report(const SnapshotOptions& options, const ImageFrame& f, const QS
                        {"scene", scene},
                        {"info", info},
                        {"palette", panels::PaletteName(f.Palette())},
-                       {"colour_bar", colourBar}};
+                       {"colour_bar", colourBar},
+                       {"calibration", CalibrationReport(m)}};
     QJsonValue colourRange;
     if (const auto range = f.ColourRangeShown())
         colourRange = QJsonObject{{"kind", measure::ColourRangeName(range->kind)},
@@ -639,6 +670,13 @@ std::optional<QString> ParseSnapshotArguments(const QStringList& args, SnapshotO
                 o.pointer = QPoint(n[0], n[1]);
             else
                 o.profile = QLine(n[0], n[1], n[2], n[3]);
+        } else if (a == "--calibrate") {
+            QString why;
+            if (!value(v))
+                return QStringLiteral("--calibrate needs X_MM,Y_MM,Z");
+            o.calibration = image::ParseCalibration(v, &why);
+            if (!o.calibration)
+                return QStringLiteral("--calibrate: %1").arg(why);
         } else if (a == "--level") {
             if (!value(o.level) ||
                 !QStringList{"none", "plane", "poly2", "poly3"}.contains(o.level))
@@ -708,6 +746,10 @@ int RunSnapshot(const SnapshotOptions& options) {
     if (!options.palette.isEmpty())
         app::WriteSetting(app::kPaletteSettingKey,
                           panels::PaletteName(*panels::ParsePalette(options.palette)));
+    // A calibration given here is the file's remembered one in this run's settings, as the
+    // window's dialog leaves it.
+    if (options.calibration)
+        app::RememberCalibration(QFileInfo(options.tiff).absoluteFilePath(), *options.calibration);
     app::SaveViewDialog::SetAnswer([&options](const app::SaveViewDialog&) {
         return std::optional<app::SaveViewDialog::Choice>(
             {QFileInfo(options.saveView).absoluteFilePath(), options.saveViewFileResolution});

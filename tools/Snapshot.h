@@ -1,4 +1,5 @@
 #pragma once
+#include "image/Calibration.h"
 #include "measure/ColourRange.h"
 
 #include <QKeySequence>
@@ -34,11 +35,12 @@ struct SnapshotOptions {
     bool colourBar = false;
     bool scaleBar = false; // View > Scale Bar, after the colour bar
     std::optional<QPoint> press;
-    QList<QKeySequence> keys;                 // keys pressed over the frame, one after another
-    std::optional<QPoint> pointer;            // a move without buttons, box pixels
-    std::optional<QLine> profile;             // a right-button drag, box pixels
-    int profileWidth = 0;                     // Measure > Profile Width, before the profile
-    std::optional<QLine> dragEnd;             // a left drag moving a line end, after it
+    QList<QKeySequence> keys;                      // keys pressed over the frame, one after another
+    std::optional<QPoint> pointer;                 // a move without buttons, box pixels
+    std::optional<QLine> profile;                  // a right-button drag, box pixels
+    int profileWidth = 0;                          // Measure > Profile Width, before the profile
+    std::optional<QLine> dragEnd;                  // a left drag moving a line end, after it
+    std::optional<image::Calibration> calibration; // the file's pixel size and heights, as given
     QString level;                            // none, plane, poly2 or poly3, right after the open
     std::optional<QList<QPoint>> levelPoints; // three box pixels for a plane through them
     std::optional<QLine> area;                // a Shift and left-button drag, box pixels

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-snapshot: %s\n", qPrintable(*error));
         std::fputs("usage: orvane-snapshot [--size WxH] [--3d] [--wheel N] [--actual-pixels]\n"
                    "         [--ctrl-wheel X,Y,N] [--colour-range full|data|auto|LOW,HIGH]\n"
-                   "         [--resolution P]\n"
+                   "         [--resolution P] [--calibrate X_MM,Y_MM,UNIT|LOW_MM:HIGH_MM]\n"
                    "         [--zdepth P] [--texture PICTURE] [--info] [--press X,Y]\n"
                    "         [--keys KEYS] [--pointer X,Y] [--profile-width N]\n"
                    "         [--profile X1,Y1,X2,Y2] [--drag-end X1,Y1,X2,Y2]\n"

@@ -193,12 +193,15 @@ QString FileSummaryText(const image::ImageModel& image) {
                           .arg(image::FormatFixed(image.Resolution, 15, 2),
                                Mm(image::MillimetresPerPixel(image.Resolution)))
                     : QStringLiteral(", resolution unknown");
+    const QString calibrated = image.LengthsCalibrated || image.HeightsCalibrated
+                                   ? QStringLiteral(", calibrated by the user")
+                                   : QString();
     if (image.LevelsFromValues)
-        return text + ValuesSummary(image) + Thinning(image);
+        return text + ValuesSummary(image) + calibrated + Thinning(image);
     text += RangeKnown(image)
                 ? QStringLiteral(", heights %1 to %2 mm").arg(Mm(image.ZMin), Mm(image.ZMax))
                 : QStringLiteral(", height range unknown");
-    return text + Thinning(image);
+    return text + calibrated + Thinning(image);
 }
 
 std::optional<QString> ExactZLabelText(const ExactSample& sample, const image::ImageModel& image) {

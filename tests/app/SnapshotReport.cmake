@@ -253,3 +253,47 @@ snapshot(report-back --keys "3 2" --report "${WORK}/back-report.pdf" "${WORK}/re
 expect_pictures("${WORK}/back-report.pdf" 2)
 snapshot(report-2d --report "${WORK}/2d-report.pdf" "${WORK}/relief16.tif")
 expect_pictures("${WORK}/2d-report.pdf" 1)
+
+# A confocal export with a height range and a no-data value keeps its millimetres: heights,
+# roughness and areal figures in mm, and says they come from the file.
+snapshot(confocal --no-timings --pointer 300,200 --profile 100,100,900,150 --area 100,100,700,300
+         "${WORK}/confocal-nodata16.tif")
+expect("model;ImageWidth" "918")
+expect("model;HeightUnit" "mm")
+expect("calibration;heights_source" "file")
+expect("calibration;lengths_source" "file")
+string(JSON rangeHigh GET "${json}" calibration height_range_mm 1) # CMake prints 17 digits
+if(NOT rangeHigh MATCHES "^0\\.13300000000000")
+  message(FATAL_ERROR "confocal scan's height range ends at ${rangeHigh}, not 0.133 mm")
+endif()
+expect("profile;roughness;automatic" "ON")
+expect("areal;unit" "mm")
+string(JSON heightType TYPE "${json}" exact height_mm)
+string(JSON sqType TYPE "${json}" areal sq)
+if(NOT heightType STREQUAL "NUMBER" OR NOT sqType STREQUAL "NUMBER")
+  message(FATAL_ERROR "confocal scan: height_mm ${heightType}, Sq ${sqType}")
+endif()
+
+# The user's calibration: a signed file without a height unit gets 2 x 3 um pixels and heights in um; every
+# figure follows, and the report says the user gave them.
+snapshot(calibrated --no-timings --calibrate 0.002,0.003,um --pointer 300,200 --scale-bar
+         "${WORK}/profilometer-int16.tif")
+expect("calibration;x_mm" "0.002")
+expect("calibration;y_mm" "0.0030000000000000001")
+expect("calibration;height_unit" "um")
+expect("calibration;lengths_source" "user")
+expect("calibration;heights_source" "user")
+expect("model;PixelSize;unit" "mm")
+expect("scale_bar;unit" "um")
+string(JSON status GET "${json}" status)
+if(NOT status MATCHES " um ")
+  message(FATAL_ERROR "calibrated status bar without um: ${status}")
+endif()
+snapshot(uncalibrated --no-timings "${WORK}/profilometer-int16.tif")
+expect("calibration;heights_source" "")
+expect("calibration;lengths_source" "file")
+execute_process(COMMAND "${SNAPSHOT}" --calibrate 0,1,mm --json "${WORK}/bad.json"
+                        "${WORK}/relief16.tif" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "--calibrate 0,1,mm exited with ${rc}, not 2")
+endif()
