@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace orvane::app {
 
@@ -304,6 +306,31 @@ void ImageFrame::PaintMeasuringLine(QPainter& painter) {
         BoxPointOfFilePixel({l.Column2, l.Row2}, view_.Window, box.width(), box.height(), image_);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (profileWidth_ > 1) {
+        // The pixels each point is the mean of: a band from the first to the last pixel across
+        // the line, its edges half a pixel beyond them (along the axis they step on).
+        auto at = [&](const image::FilePixel& p) {
+            return BoxPointOfFilePixel(p, view_.Window, box.width(), box.height(), image_);
+        };
+        const bool acrossRows = std::llabs(l.Column2 - l.Column1) >= std::llabs(l.Row2 - l.Row1);
+        auto edge = [&](image::FilePixel p, int outwards) {
+            const QPointF centre = at(p);
+            (acrossRows ? p.Row : p.Column) += outwards;
+            return (centre + at(p)) / 2;
+        };
+        const std::vector<image::FilePixel> first =
+            AcrossPixels(l, {l.Column1, l.Row1}, profileWidth_);
+        const std::vector<image::FilePixel> last =
+            AcrossPixels(l, {l.Column2, l.Row2}, profileWidth_);
+        if (first.size() > 1 && last.size() > 1) {
+            const QPolygonF band{edge(first.front(), -1), edge(last.front(), -1),
+                                 edge(last.back(), 1), edge(first.back(), 1)};
+            painter.setPen(QPen(QColor(20, 20, 20), 1));
+            painter.setBrush(QColor(255, 220, 0, 70));
+            painter.drawPolygon(band);
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
     // A yellow line with a dark outline stays visible on any grey and any palette.
     QPainterPath path;
     path.moveTo(a);

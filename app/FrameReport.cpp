@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/ProfilePanel.h"
 #include "app/ResultsPanel.h"
+#include "measure/ReportTable.h"
 #include "measure/ResultsTable.h"
 #include "panels/ColourBarScale.h"
 #include "view3d/gl/SceneViewer.h"
@@ -42,8 +43,10 @@ ReportContents ImageFrame::GatherReport() {
     report.fileName = QFileInfo(shownFile_).fileName();
     report.filePath = QFileInfo(shownFile_).absoluteFilePath();
     report.written = QDateTime::currentDateTime();
+    report.fileData =
+        measure::FileDataOf(image_, levelling_ ? levelKind_ : measure::FormKind::None);
     report.facts = {{QStringLiteral("Resolution"), ui_.resolutionLabel->text()},
-                    {QStringLiteral("Size"), ui_.sizeLabel->text()}};
+                    {QStringLiteral("Dimensions"), ui_.sizeLabel->text()}};
     // The heights the file's levels 0 and 255 stand for, as stored (the colour range gives those
     // of a levelling), as the colour bar over the Full range has them.
     const panels::ColourBarScale full =
@@ -68,7 +71,7 @@ ReportContents ImageFrame::GatherReport() {
     for (const auto& [label, text] : scanner)
         if (!text.trimmed().isEmpty())
             report.facts.append({QString::fromLatin1(label), text.trimmed()});
-    report.view2d = Picture2D();
+    report.view2d = Picture2D(true);
     // The colour bar as its panel draws it (also while the panel is hidden), at a size of its own
     // for the page.
     FillColourBar();
@@ -79,24 +82,41 @@ ReportContents ImageFrame::GatherReport() {
     bar.resize(120, 400);
     report.colourBar = RecordDrawing(&bar);
     report.colourBarSize = bar.size();
-    // The relief as its viewer last showed it, drawn again now: also from the 2D view once the
-    // viewer has been shown (before that it has no GL context to draw with).
-    if (ReliefShown() || (ui_.sceneViewer->isValid() && !ui_.sceneViewer->size().isEmpty()))
-        report.view3d = ui_.sceneViewer->grabFramebuffer();
+    const view3d::OffscreenPicture relief = Picture3D();
+    report.view3d = relief.picture;
+    report.view3dMissing = relief.why;
     if (ui_.profilePanel->Shown()) {
         report.profileChart = RecordDrawing(ui_.profilePanel->chartView);
         report.profileChartSize = ui_.profilePanel->chartView->size();
-        report.profileFigures = ui_.profilePanel->figuresLabel->text();
     }
+    // The table: the levelling, the profile shown with its roughness, the area, then every row
+    // of the Results panel.
+    const measure::HeightDisplay heights = measure::HeightDisplayOf(image_);
+    if (levelling_)
+        report.levelling = resultsPanel_ ? resultsPanel_->levellingLabel->text() : QString();
+    report.results.push_back(measure::LevellingSection(
+        levelling_ ? levelKind_ : measure::FormKind::None, levelling_, heights));
+    if (measuring_.shown && ui_.profilePanel->Shown())
+        report.results.push_back(measure::ProfileSection(
+            measuring_.line, *ui_.profilePanel->Shown(), ui_.profilePanel->ShownRoughness()));
+    if (areaDrag_.shown && areal_)
+        report.results.push_back(measure::ArealSection(*areal_, heights));
     if (resultsPanel_) {
-        report.levelling = resultsPanel_->levellingLabel->text();
-        if (resultsPanel_->arealLabel->isVisibleTo(resultsPanel_))
-            report.areal = resultsPanel_->arealLabel->text();
-        report.resultHeaders = measure::ResultHeaders();
+        int number = 0;
         for (const measure::ResultRow& row : resultsPanel_->Rows())
-            report.resultRows.append(measure::ResultCells(row));
+            report.results.push_back(measure::ResultSection(++number, row));
     }
     return report;
+}
+
+view3d::OffscreenPicture ImageFrame::Picture3D() {
+    if (!ImageShown())
+        return {QImage(), QStringLiteral("no image is shown")};
+    // The size the viewer has, or would have once shown: the projection shows more of the scene
+    // in a larger view.
+    const QSize viewerSize =
+        ReliefShown() ? ui_.sceneViewer->size() : QSize(width(), std::max(0, height() - AreaTop()));
+    return offscreen_.Render(scene_, viewerSize, ui_.sceneViewer->devicePixelRatioF());
 }
 
 void ImageFrame::ExportReport(const QString& fileName) {

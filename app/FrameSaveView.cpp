@@ -26,7 +26,7 @@ QImage ImageFrame::ShownPicture() {
     return Picture2D();
 }
 
-QImage ImageFrame::Picture2D() {
+QImage ImageFrame::Picture2D(bool measuringMarks) {
     if (!ImageShown())
         return QImage();
     // The picture the box paints, stretched now from the window it shows.
@@ -36,13 +36,18 @@ QImage ImageFrame::Picture2D() {
     QImage picture = sharp ? sharp->copy() : DisplayBitmap->copy();
     const QImage noData = sharp ? QImage() : NoDataOverlay();
     const std::optional<view2d::ScaleBar> bar = ShownScaleBar();
-    if (!noData.isNull() || bar) {
-        // The no-data colour and the bar's plate are in no palette: the picture takes colours
-        // of its own.
+    const bool marks = measuringMarks && SomethingMeasured();
+    if (!noData.isNull() || bar || marks) {
+        // The no-data colour, the marks and the bar's plate are in no palette: the picture takes
+        // colours of its own.
         picture = picture.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&picture);
         if (!noData.isNull())
             painter.drawImage(0, 0, noData);
+        if (marks) {
+            PaintMeasuringLine(painter);
+            PaintSurfaceMarks(painter);
+        }
         if (bar)
             PaintScaleBar(painter, *bar, ui_.imageBox->rect(), ui_.imageBox->font());
     }

@@ -21,6 +21,7 @@
 #include "view3d/CameraMotion.h"
 #include "view3d/Navigation.h"
 #include "view3d/Scene.h"
+#include "view3d/gl/OffscreenRender.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -235,8 +236,12 @@ public:
     // ---- saving and copying what the view shows ----
     // The 2D box (its size in device pixels, the palette's colours) or the 3D view, as shown.
     QImage ShownPicture();
-    // The 2D box as it paints (also while the 3D view is shown), its scale bar painted in.
-    QImage Picture2D();
+    // The 2D box as it paints (also while the 3D view is shown), its scale bar painted in; with
+    // `measuringMarks` also the measuring line (with its width) and the measured rectangle.
+    QImage Picture2D(bool measuringMarks = false);
+    // The 3D view as its viewer shows it (or would, at the size it would have), drawn offscreen
+    // from the scene in one frame; a null picture and why when no offscreen GL can be had.
+    view3d::OffscreenPicture Picture3D();
     // Writes the view (or its file-resolution picture); a failure is a message, a cancelled
     // save leaves none. SaveEnded follows, at once or when a save at file resolution ends.
     void SaveView(const QString& fileName, bool fileResolution);
@@ -488,6 +493,7 @@ private:
     // none (before the first read, after a display failure).
     std::optional<QImage> DisplayBitmap;
     view3d::Scene scene_;
+    view3d::OffscreenRenderer offscreen_; // draws the relief for the report
     OpenDialog openDialog_;
     SaveViewDialog saveViewDialog_;
     QString lastReport_; // the last report written, whose folder the next one suggests

@@ -221,8 +221,9 @@ if(NOT levelledType STREQUAL "NUMBER")
   message(FATAL_ERROR "exact levelled_mm is ${levelledType}")
 endif()
 
-# File > Export Report...: the PDF of the 3D view holds the 2D view and the 3D view as pictures,
-# the file's name and scanner texts as text. Without --report the field is null.
+# File > Export Report...: the PDF holds the 2D view and the 3D view as pictures, the file's name,
+# its data and scanner texts as text, and "Page N of M" on every page. Without --report the field
+# is null.
 string(JSON reportType TYPE "${json}" report)
 if(NOT reportType STREQUAL "NULL")
   message(FATAL_ERROR "report without --report: ${reportType}")
@@ -232,14 +233,15 @@ expect("report;pages" "1")
 expect("report;file" "${WORK}/relief-report.pdf")
 execute_process(COMMAND pdftotext "${WORK}/relief-report.pdf" - OUTPUT_VARIABLE text
                 RESULT_VARIABLE rc)
-foreach(shown "relief16.tif" "Scan3D Studio 4.2.1" "2400x1800 pixels [61.0x45.7 mm]" "3D view")
+foreach(shown "relief16.tif" "Scan3D Studio 4.2.1" "2400x1800 pixels [61.0x45.7 mm]" "3D view"
+        "0.0254 mm (1000 dpi)" "Calibration" "Page 1 of 1")
   string(FIND "${text}" "${shown}" at)
   if(rc OR at LESS 0)
     message(FATAL_ERROR "the report lacks '${shown}': ${text}")
   endif()
 endforeach()
-# The 3D view is in the report also from the 2D view once the relief has been shown; before,
-# the 2D view alone is pictured.
+# The 3D view is drawn offscreen from the scene: in the report whichever view is shown, also when
+# the relief was never shown.
 function(expect_pictures pdf expected)
   execute_process(COMMAND pdfimages -list "${pdf}" OUTPUT_VARIABLE images)
   string(REGEX MATCHALL "\n +1 +[0-9]+ image" pictures "${images}")
@@ -252,7 +254,7 @@ expect_pictures("${WORK}/relief-report.pdf" 2)
 snapshot(report-back --keys "3 2" --report "${WORK}/back-report.pdf" "${WORK}/relief16.tif")
 expect_pictures("${WORK}/back-report.pdf" 2)
 snapshot(report-2d --report "${WORK}/2d-report.pdf" "${WORK}/relief16.tif")
-expect_pictures("${WORK}/2d-report.pdf" 1)
+expect_pictures("${WORK}/2d-report.pdf" 2)
 
 # A confocal export with a height range and a no-data value keeps its millimetres: heights,
 # roughness and areal figures in mm, and says they come from the file.
@@ -297,3 +299,18 @@ execute_process(COMMAND "${SNAPSHOT}" --calibrate 0,1,mm --json "${WORK}/bad.jso
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "--calibrate 0,1,mm exited with ${rc}, not 2")
 endif()
+
+# Measured: the results table runs over further pages, each numbered.
+snapshot(report-measured --level plane --profile 100,200,900,500 --area 300,150,700,450
+         --report "${WORK}/measured-report.pdf" "${WORK}/relief16.tif")
+string(JSON pages GET "${json}" report pages)
+execute_process(COMMAND pdftotext -layout "${WORK}/measured-report.pdf" - OUTPUT_VARIABLE text
+                RESULT_VARIABLE rc)
+string(REGEX REPLACE "[ \t]+" " " text "${text}")
+foreach(shown "Parameter Value Unit Standard" "form removed plane ISO 25178-2 F-operator"
+        "ISO 4287 (λc" "mm ISO 25178-2" "Page ${pages} of ${pages}")
+  string(FIND "${text}" "${shown}" at)
+  if(rc OR at LESS 0 OR pages LESS 2)
+    message(FATAL_ERROR "the measured report (${pages} pages) lacks '${shown}': ${text}")
+  endif()
+endforeach()

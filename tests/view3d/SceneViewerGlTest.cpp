@@ -3,6 +3,7 @@
 #include "view3d/HeightSource.h"
 #include "view3d/Scene.h"
 #include "view3d/TrackBarRules.h"
+#include "view3d/gl/OffscreenRender.h"
 #include "view3d/gl/SceneViewer.h"
 #include "view3d/gl/SurfaceFormat.h"
 
@@ -105,6 +106,8 @@ private slots:
     void wheelDeltasAndHint();
     void vertexBuffersDrawTheDisplayListPicture();
     void holesAreDrawnAlikeByBothPaths();
+    void offscreenPictureIsTheViewersFrame();
+    void offscreenPictureNeedsNoViewer();
 };
 
 void ViewerTest::reliefIsLitOnBlackBackground() {
@@ -260,6 +263,60 @@ void ViewerTest::holesAreDrawnAlikeByBothPaths() {
         QCOMPARE(triangles[1], triangles[0]);
         QVERIFY2(pictures[1] == pictures[0], qPrintable(where));
     }
+}
+
+// Mean of |a - b| over every channel of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+void ViewerTest::offscreenPictureIsTheViewersFrame() {
+    // The camera moved from its start: the offscreen picture follows the scene as the viewer
+    // shows it, at the viewer's size or twice it.
+    ReliefScene relief(Ramp::RisingTowardTop);
+    relief.Scene.camera.MoveAroundTarget(20, -10);
+    SceneViewer viewer;
+    viewer.SetScene(&relief.Scene);
+    QVERIFY(ShowExposed(viewer, QSize(500, 350)));
+    const QImage shown = Render(viewer).convertToFormat(QImage::Format_RGB32);
+    OffscreenRenderer renderer;
+    for (double scale : {1.0, 2.0}) {
+        const OffscreenPicture offscreen = renderer.Render(relief.Scene, viewer.size(), scale);
+        const QString where = QString("scale %1: %2").arg(scale).arg(offscreen.why);
+        QVERIFY2(!offscreen.picture.isNull(), qPrintable(where));
+        QCOMPARE(offscreen.picture.size(), viewer.size() * scale);
+        const QImage picture = offscreen.picture.scaled(viewer.size(), Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation);
+        const double difference = MeanDifference(picture, shown);
+        qInfo("scale %.0f: mean difference %.2f levels", scale, difference);
+        QVERIFY2(difference < (scale == 1 ? 0.5 : 3), qPrintable(where));
+        QVERIFY2(MeanLuma(picture, QRect(200, 125, 100, 100)) > 40, qPrintable(where));
+    }
+    // The meshes are kept for the next picture of the same relief.
+    QCOMPARE(renderer.Renderer().FrameCount(), 2);
+    QCOMPARE(renderer.Renderer().MeshBuildCount(), 1);
+}
+
+void ViewerTest::offscreenPictureNeedsNoViewer() {
+    ReliefScene relief(Ramp::RisingTowardTop);
+    OffscreenRenderer renderer;
+    const OffscreenPicture offscreen = renderer.Render(relief.Scene, QSize(1000, 700), 1);
+    QVERIFY2(!offscreen.picture.isNull(), qPrintable(offscreen.why));
+    const QImage& picture = offscreen.picture;
+    QCOMPARE(qRed(picture.pixel(2, 2)) + qGreen(picture.pixel(2, 2)) + qBlue(picture.pixel(2, 2)),
+             0); // the background, black as in the viewer
+    QVERIFY2(MeanLuma(picture, QRect(450, 300, 100, 100)) > 40, "relief not lit at the centre");
+    // A view without a size has no picture, and says why.
+    const OffscreenPicture empty = renderer.Render(relief.Scene, QSize(0, 700), 1);
+    QVERIFY(empty.picture.isNull());
+    QCOMPARE(empty.why, QStringLiteral("the view has no size"));
 }
 
 int main(int argc, char** argv) {
