@@ -125,6 +125,14 @@ void ImageFrame::ZDepthBarChanged() {
     if (!image_.HasImage())
         return;
     ApplyZDepthPosition(scene_, ui_.zDepthBar->value());
+    // A file whose samples are heights is drawn at a height of its own choosing: the caption
+    // says how much the heights are exaggerated against the lengths.
+    const std::optional<double> exaggeration = view3d::ReliefExaggeration(
+        image_, scene_.heightField, double(scene_.heightField.scale.Z()));
+    ui_.zDepthBarCaption->setText(image_.LevelsFromValues && exaggeration
+                                      ? QStringLiteral("Z \u00d7%1").arg(*exaggeration, 0, 'g', 3)
+                                      : QStringLiteral("Z depth"));
+    ui_.zDepthBarCaption->adjustSize();
 }
 
 void ImageFrame::Settings3DLeft() {

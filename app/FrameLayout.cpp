@@ -5,6 +5,7 @@
 #include "app/ImageBox.h"
 #include "app/LayoutFonts.h"
 #include "app/ProfilePanel.h"
+#include "view3d/TrackBarRules.h"
 #include "view3d/gl/SceneViewer.h"
 
 #include <QButtonGroup>
@@ -101,7 +102,8 @@ void BuildSettings3DGroup(FrameComponents& c) {
         MakeLabel(c.settings3dGroup, 13, 28, QStringLiteral("Resolution"), value);
     c.zDepthBarCaption = MakeLabel(c.settings3dGroup, 24, 55, QStringLiteral("Z depth"), value);
     c.resolutionBar = MakeTrackBar(c.settings3dGroup, {67, 20, 214, 33}, 0, 100, 50);
-    c.zDepthBar = MakeTrackBar(c.settings3dGroup, {67, 47, 214, 28}, 5, 100, 5);
+    c.zDepthBar =
+        MakeTrackBar(c.settings3dGroup, {67, 47, 214, 28}, 5, 100, view3d::kZDepthStartPosition);
 }
 
 void BuildTopStrip(QWidget* frame, FrameComponents& c) {

@@ -14,6 +14,7 @@
 #include "app/WholeFile.h"
 #include "panels/ColourMaps.h"
 #include "view2d/ExactReadout.h"
+#include "view3d/HeightSource.h"
 #include "view3d/gl/SceneViewer.h"
 
 #include <QAbstractButton>
@@ -484,17 +485,19 @@ QJsonObject Report(const SnapshotOptions& options, const ImageFrame& f, const QS
         auto triple = [](const view3d::Vector4f& v) {
             return QJsonArray{double(v[0]), double(v[1]), double(v[2])};
         };
-        scene = QJsonObject{{"xrange", QJsonArray{double(field.xSamplingScale.Min()),
-                                                  double(field.xSamplingScale.Max())}},
-                            {"yrange", QJsonArray{double(field.ySamplingScale.Min()),
-                                                  double(field.ySamplingScale.Max())}},
-                            {"xstep", double(field.xSamplingScale.Step())},
-                            {"ystep", double(field.ySamplingScale.Step())},
-                            {"zscale", double(field.scale.Z())},
-                            {"camera", triple(s.camera.AbsolutePosition())},
-                            {"target", triple(s.cameraTarget.AbsolutePosition())},
-                            {"constAttenuation", double(s.obliqueLight.ConstAttenuation())},
-                            {"texture", !field.material.texture.Disabled()}};
+        scene = QJsonObject{
+            {"xrange",
+             QJsonArray{double(field.xSamplingScale.Min()), double(field.xSamplingScale.Max())}},
+            {"yrange",
+             QJsonArray{double(field.ySamplingScale.Min()), double(field.ySamplingScale.Max())}},
+            {"xstep", double(field.xSamplingScale.Step())},
+            {"ystep", double(field.ySamplingScale.Step())},
+            {"zscale", view3d::ReliefExaggeration(f.Image(), field, double(field.scale.Z()))
+                           .value_or(double(field.scale.Z()))},
+            {"camera", triple(s.camera.AbsolutePosition())},
+            {"target", triple(s.cameraTarget.AbsolutePosition())},
+            {"constAttenuation", double(s.obliqueLight.ConstAttenuation())},
+            {"texture", !field.material.texture.Disabled()}};
     }
     QJsonValue info;
     if (c.infoPanel->isVisibleTo(&f)) {

@@ -1,5 +1,8 @@
 #include "view3d/HeightSource.h"
 
+#include "view3d/TrackBarRules.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +67,23 @@ long double PixelWidthMm(const image::ImageModel& image) {
     return PixelSizeMm(image.Resolution);
 }
 
+// The drawn height span of a file whose samples are heights (signed, 32-bit, floating point, a
+// no-data value): a fifth of the relief's longer side at the Z depth bar's start, whatever the
+// heights' unit and size, so that a terrain model in metres over 30 m pixels is no flat sheet
+// and a scan in nm no needle.
+const long double kValueReliefShare = 0.2L / ZDepthScale(kZDepthStartPosition);
+
+long double LongerSideGrid(const HeightField& field) {
+    const long double x =
+        static_cast<long double>(field.xSamplingScale.Max()) - field.xSamplingScale.Min();
+    const long double y =
+        static_cast<long double>(field.ySamplingScale.Max()) - field.ySamplingScale.Min();
+    return std::max(x, y);
+}
+
+// Grid units of the whole height span (level 0 to level 255) before the Z depth bar's factor.
+long double DrawnSpanGrid(const image::ImageModel& image, const HeightField& field);
+
 } // namespace
 
 double GridUnitsPerMm(const image::ImageModel& image, const HeightField& field) {
@@ -73,8 +93,32 @@ double GridUnitsPerMm(const image::ImageModel& image, const HeightField& field) 
     return static_cast<double>(xRange / (span * PixelWidthMm(image)));
 }
 
+namespace {
+
+long double DrawnSpanGrid(const image::ImageModel& image, const HeightField& field) {
+    if (image.LevelsFromValues)
+        return kValueReliefShare * LongerSideGrid(field);
+    return HeightRangeMm(image) * GridUnitsPerMm(image, field);
+}
+
+} // namespace
+
+std::optional<double> ReliefExaggeration(const image::ImageModel& image, const HeightField& field,
+                                         double zDepthScale) {
+    const bool lengths = image.MmPerPixelX().has_value();
+    const bool heights = !image.LevelsFromValues || image.MmPerHeightUnit > 0;
+    const bool rangeKnown = image.LevelsFromValues || (image.ZMin != image.ZMax);
+    if (!lengths || !heights || !rangeKnown || !image.HasImage())
+        return std::nullopt;
+    const long double trueSpan = HeightRangeMm(image) * GridUnitsPerMm(image, field);
+    const long double factor = DrawnSpanGrid(image, field) / trueSpan * zDepthScale;
+    if (!(factor > 0) || !std::isfinite(static_cast<double>(factor)))
+        return std::nullopt;
+    return static_cast<double>(factor);
+}
+
 Vector4f LevelPlane(const image::ImageModel& image, const HeightField& field) {
-    const long double zSpan = HeightRangeMm(image) * GridUnitsPerMm(image, field);
+    const long double zSpan = DrawnSpanGrid(image, field);
     const float zCoefficient = static_cast<float>(1.0L / zSpan);
     if (zSpan == 0 || !std::isfinite(zCoefficient)) {
         return {0, 0, 0, 0.5f};
@@ -111,6 +155,11 @@ void ReliefHeight(const image::ImageModel& image, const HeightField& field, floa
         return;
     }
     const float level = image.Levels()[row * w + column];
+    if (image.LevelsFromValues) {
+        const long double span = DrawnSpanGrid(image, field);
+        z = static_cast<float>((level * (1.0L / 255) - 0.5L) * span);
+        return;
+    }
     const long double range = HeightRangeMm(image);
     float zv = static_cast<float>(level * (1.0L / 255) * range);
     zv = static_cast<float>(zv - range * 0.5L);

@@ -12,7 +12,8 @@ class Scene;
 // product. Returns how many of the two steps were set.
 int ApplyResolutionPosition(HeightField& heightField, int p);
 
-// Z-depth bar position p (5..100): height exaggeration p * 0.1.
+// Z-depth bar position p (5..100): height exaggeration p * 0.1. The bar starts at its least.
+constexpr int kZDepthStartPosition = 5;
 float ZDepthScale(int p);
 
 // Constant attenuation for a textured relief: 1 at p = 5 down to 0.2 at p = 100.

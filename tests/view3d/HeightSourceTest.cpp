@@ -1,4 +1,5 @@
 #include "view3d/HeightSource.h"
+#include "view3d/TrackBarRules.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,10 @@ TEST(HeightSource, LevelPlaneOfAReliefWithoutExtentIsConstant) {
 // A georeferenced file's relief keeps its proportions: heights in metres over pixels of 2 m rise
 // as a file of 2000 mm pixels with the same range in mm does; pixels in degrees take a degree
 // of latitude's length (1/3600 degree: 30.9 m); pixels of an unknown unit one height unit each.
-TEST(HeightSource, GeoreferencedPixelsKeepTheReliefsProportions) {
+// A file whose samples are heights spans a fifth of the relief's longer side whatever its
+// units (a terrain model's 10 m over 2 km would be a flat sheet at true proportions), and says
+// how much that exaggerates; a scan of unsigned samples keeps its true proportions.
+TEST(HeightSource, ValueFilesSpanAFifthOfTheLongerSide) {
     auto geo = [](ImageCase& img, double size, orvane::image::UnitKind kind) {
         img.Src.LevelsFromValues = true;
         img.Src.ZMin = 100;
@@ -179,19 +183,26 @@ TEST(HeightSource, GeoreferencedPixelsKeepTheReliefsProportions) {
     };
     ImageCase metres(1000, 800, 255);
     geo(metres, 2.0, orvane::image::UnitKind::Metre);
+    ImageCase degrees(1000, 800, 255);
+    geo(degrees, 1.0 / 3600, orvane::image::UnitKind::Degree);
+    ImageCase unknown(1000, 800, 255);
+    geo(unknown, 2.0, orvane::image::UnitKind::Unknown);
+    // The longer side spans one grid unit: at the Z depth bar's start (x0.5) the span drawn is
+    // 0.2, so the mesh's own span is 0.4 and level 255 its top.
+    for (ImageCase* value : {&metres, &degrees, &unknown})
+        EXPECT_NEAR(value->At(0, 0), 0.2, 1e-6);
+    // 10 m drawn as 0.2 of 2000 m: 40 times at the start, 80 at twice its factor.
+    const double start = ZDepthScale(kZDepthStartPosition);
+    EXPECT_NEAR(ReliefExaggeration(metres.Src, metres.Field, start).value_or(0), 40, 1e-5);
+    EXPECT_NEAR(ReliefExaggeration(metres.Src, metres.Field, 2 * start).value_or(0), 80, 1e-5);
+    EXPECT_FALSE(ReliefExaggeration(degrees.Src, degrees.Field, 1.0));
+    EXPECT_FALSE(ReliefExaggeration(unknown.Src, unknown.Field, 1.0));
+
     ImageCase millimetres(1000, 800, 255);
     millimetres.Src.Resolution = float(25.4 / 2000); // 2000 mm pixels
     millimetres.Src.ZMin = 100000;
     millimetres.Src.ZMax = 110000;
-    EXPECT_NEAR(metres.At(0, 0), millimetres.At(0, 0), 1e-6);
     // 1000 pixels of 2 m span one grid unit; 10 m is 1/200 of it, level 255 its top half.
-    EXPECT_NEAR(metres.At(0, 0), 0.5 * 10 / 2000.0, 1e-6);
-
-    ImageCase degrees(1000, 800, 255);
-    geo(degrees, 1.0 / 3600, orvane::image::UnitKind::Degree);
-    EXPECT_NEAR(degrees.At(0, 0), 0.5 * 10 / (1000 * 111320.0 / 3600), 1e-6);
-
-    ImageCase unknown(1000, 800, 255);
-    geo(unknown, 2.0, orvane::image::UnitKind::Unknown);
-    EXPECT_NEAR(unknown.At(0, 0), 0.5 * 10 / 1000.0, 1e-6);
+    EXPECT_NEAR(millimetres.At(0, 0), 0.5 * 10 / 2000.0, 1e-6);
+    EXPECT_NEAR(ReliefExaggeration(millimetres.Src, millimetres.Field, 1.5).value_or(0), 1.5, 1e-6);
 }
