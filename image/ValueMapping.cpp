@@ -16,8 +16,9 @@ template <class T> double Load(const std::uint8_t* at) {
 }
 
 // The range pass: the smallest and largest valid value. Written without branches on the value,
-// so that the compiler can vectorise it: a read spends a whole pass here.
-template <class T>
+// so that the compiler can vectorise it: a read spends a whole pass here. `Mapped`: the stored
+// values become heights first (files whose values are heights already pay nothing for it).
+template <class T, bool Mapped>
 void RangeTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t columnStep,
                 const NoDataMatch& noDataMatch, const ValueHeights& to, ValueRange& range) {
     const std::int64_t stride = columnStep * std::int64_t(sizeof(T));
@@ -27,7 +28,7 @@ void RangeTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t co
     for (std::int64_t i = 0; i < count; ++i) {
         const double stored = Load<T>(samples + i * stride);
         const bool missing = noDataMatch.Matches(stored);
-        const double value = to.Of(stored);
+        const double value = Mapped ? to.Of(stored) : stored;
         noData += missing;
         low = std::min(low, missing ? kInf : value);
         high = std::max(high, missing ? -kInf : value);
@@ -42,7 +43,7 @@ void RangeTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t co
 // value. Clamping to [0, 255] before the conversion to an integer gives what the floor then
 // the clamp of LevelOfValue give, for every value that is not NaN; NaN is no-data. A range
 // wider than the largest double is taken at half its size, as ShareOfRange does.
-template <class T>
+template <class T, bool Mapped>
 void LevelsTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t columnStep,
                  const ValueMapping& m, std::uint8_t* levels, std::uint8_t* maskRow,
                  std::int64_t firstColumn, ValueRange& range) {
@@ -54,7 +55,7 @@ void LevelsTyped(const std::uint8_t* samples, std::int64_t count, std::int64_t c
     for (std::int64_t i = 0; i < count; ++i) {
         const double stored = Load<T>(samples + i * stride);
         const bool missing = m.noData.Matches(stored);
-        const double value = m.storedHeights.Of(stored);
+        const double value = Mapped ? m.storedHeights.Of(stored) : stored;
         noData += missing;
         const double level = std::clamp((half * value - low) / span * 256.0, 0.0, 255.0);
         levels[i] = missing || !spread || !(level >= 0) ? 0 : static_cast<std::uint8_t>(level);
@@ -105,11 +106,19 @@ void MapValues(const std::uint8_t* samples, std::int64_t count, std::int64_t col
         mapping.rangeOnly || !mapping.mask ? nullptr : mapping.mask + keptRow * mapping.maskStride;
     ByFormat(mapping.format, [&](auto type) {
         using T = decltype(type);
-        if (mapping.rangeOnly)
-            RangeTyped<T>(samples, count, columnStep, mapping.noData, mapping.storedHeights, range);
+        const bool mapped = !mapping.storedHeights.Identity();
+        if (mapping.rangeOnly && mapped)
+            RangeTyped<T, true>(samples, count, columnStep, mapping.noData, mapping.storedHeights,
+                                range);
+        else if (mapping.rangeOnly)
+            RangeTyped<T, false>(samples, count, columnStep, mapping.noData, mapping.storedHeights,
+                                 range);
+        else if (mapped)
+            LevelsTyped<T, true>(samples, count, columnStep, mapping, levels, maskRow, firstColumn,
+                                 range);
         else
-            LevelsTyped<T>(samples, count, columnStep, mapping, levels, maskRow, firstColumn,
-                           range);
+            LevelsTyped<T, false>(samples, count, columnStep, mapping, levels, maskRow, firstColumn,
+                                  range);
     });
 }
 
@@ -130,9 +139,16 @@ void SampleHeights(const std::uint8_t* samples, std::int64_t count, std::int64_t
                 return;
             }
         }
+        if (!c.stored.Identity()) {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const double value = Load<T>(samples + i * stride);
+                heights[i] = c.noData.Matches(value) ? kNaN : c.stored.Of(value) * c.scale;
+            }
+            return;
+        }
         for (std::int64_t i = 0; i < count; ++i) {
             const double value = Load<T>(samples + i * stride);
-            heights[i] = c.noData.Matches(value) ? kNaN : c.stored.Of(value) * c.scale;
+            heights[i] = c.noData.Matches(value) ? kNaN : value * c.scale;
         }
     });
 }
