@@ -77,8 +77,7 @@ CalibrationDialog::Choice CalibrationDialog::Ask(QWidget* parent, const image::I
 
     // Heights as the file's kind takes them: a unit for samples that are heights, a range for
     // unsigned 8- and 16-bit samples (both for those with a no-data value).
-    const bool rangeSamples = image.Samples.kind == image::SampleKind::Unsigned &&
-                              (image.Samples.bits == 8 || image.Samples.bits == 16);
+    const bool rangeSamples = image.Samples.RangeMapped();
     QComboBox* heightUnit = nullptr;
     QLineEdit* low = nullptr;
     QLineEdit* high = nullptr;

@@ -21,11 +21,6 @@ std::optional<double> Number(const QString& text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-bool UnsignedRangeSamples(const ImageModel& model) {
-    return model.Samples.kind == SampleKind::Unsigned &&
-           (model.Samples.bits == 8 || model.Samples.bits == 16);
-}
-
 QString Mm(double value) {
     return QString::number(value, 'g', 6);
 }
@@ -107,7 +102,7 @@ QString TakeCalibration(const Calibration& c, ImageModel& model) {
         model.LengthsCalibrated = true;
     }
     if (c.HeightRangeMm) {
-        if (UnsignedRangeSamples(model)) {
+        if (model.Samples.RangeMapped()) {
             model.ZMin = c.HeightRangeMm->first;
             model.ZMax = c.HeightRangeMm->second;
             if (model.LevelsFromValues) {

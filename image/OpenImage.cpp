@@ -60,9 +60,7 @@ void TakeSampleFormat(const TiffTags& tags, ImageModel& model) {
     model.StoredHeights = {};
     model.GeoPixel.reset();
     model.Georeference = GeoReference();
-    const bool rangeSamples = model.Samples.kind == SampleKind::Unsigned &&
-                              (model.Samples.bits == 8 || model.Samples.bits == 16);
-    if (model.LevelsFromValues && rangeSamples && !tags.Geo.GeoTiff &&
+    if (model.LevelsFromValues && model.Samples.RangeMapped() && !tags.Geo.GeoTiff &&
         SampleHeightMm(std::uint32_t{0}, model.BitsPerSample, false, model.ZMin, model.ZMax)) {
         // A no-data value marks the pixels without a height; the others keep the millimetres of
         // the sample-value range, min-is-white inverted, as in a file without one.

@@ -11,6 +11,8 @@ struct SampleFormat {
     int bits = 8;
 
     int Bytes() const { return bits / 8; }
+    // Unsigned 8- and 16-bit samples: the kind whose heights a height range maps.
+    bool RangeMapped() const { return kind == SampleKind::Unsigned && (bits == 8 || bits == 16); }
     bool operator==(const SampleFormat& other) const {
         return kind == other.kind && bits == other.bits;
     }

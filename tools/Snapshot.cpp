@@ -402,8 +402,7 @@ QJsonValue CalibrationReport(const image::ImageModel& m) {
     if (!m.HasImage())
         return QJsonValue();
     QJsonValue range;
-    const bool rangeSamples = m.Samples.kind == image::SampleKind::Unsigned &&
-                              (m.Samples.bits == 8 || m.Samples.bits == 16);
+    const bool rangeSamples = m.Samples.RangeMapped();
     if (rangeSamples && !m.LevelsFromValues && m.ZMin != m.ZMax) {
         range = QJsonArray{m.ZMin, m.ZMax};
     } else if (rangeSamples && m.LevelsFromValues && !m.StoredHeights.Identity()) {
